@@ -1,0 +1,52 @@
+#include "engine/core/component.h"
+
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Component::~Component() { life_->alive = false; }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (object_ && object_->live_ && object_->activeInHierarchy_ && !destroyed_)
+        object_->world().ActivationChanged(this, true);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy_;
+}
+
+void Component::StartRoutine(Routine routine) {
+    if (!object_ || !object_->live_ || !object_->activeInHierarchy_ || destroyed_) {
+        Log::Warning("routine not started: '" + (object_ ? object_->name : std::string("?")) +
+                     "' is inactive");
+        return;
+    }
+    object_->world().Routines().Start(this, std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+    if (object_ && !routines_.empty()) object_->world().Routines().StopAll(this);
+}
+
+const TypeInfo* Component::Type() const {
+    if (!type_) type_ = Reflection::Of(*this);
+    return type_;
+}
+
+void Destroy(GameObject* object) {
+    if (object) object->world().Destroy(object);
+}
+
+void Destroy(Component* component) {
+    if (component) component->world().Destroy(component);
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (object) object->world().DontDestroyOnLoad(object);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// Log lines at three levels, sent to every installed sink.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    static void Write(LogLevel level, std::string_view text);
+
+    // Sinks are identified by the id AddSink returns.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+    // stderr is on by default; tests turn it off to keep output quiet.
+    static void SetStderr(bool on, LogLevel minimum = LogLevel::Info);
+    // Appends every line to a file; an empty path closes it. Returns false if it cannot open.
+    static bool SetFile(const std::string& path);
+
+    static const char* LevelName(LogLevel level);
+};
+
+// Keeps every line written while it lives; tests read them back.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Has(std::string_view text) const;       // a line equals text
+    bool Contains(std::string_view text) const;  // a line contains text
+    int Count(std::string_view text) const;      // lines equal to text
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    int id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/core/routine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
+
+namespace engine {
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("routine stopped by an unknown exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = o.h_;
+        o.h_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h_) h_.destroy();
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    if (seconds <= 0)
+        p.scheduler->WaitFrame(p.slot);
+    else
+        p.scheduler->WaitScaled(p.slot, p.scheduler->ScaledNow() + seconds);
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    if (seconds <= 0)
+        p.scheduler->WaitFrame(p.slot);
+    else
+        p.scheduler->WaitReal(p.slot, p.scheduler->RealNow() + seconds);
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->WaitFrame(h.promise().slot); }
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    h.promise().scheduler->WaitUntil(h.promise().slot, &condition);
+}
+
+RoutineScheduler::RoutineScheduler() {
+    due_.reserve(256);
+    thisFrame_.reserve(256);
+    nextFrame_.reserve(256);
+}
+
+RoutineScheduler::~RoutineScheduler() { Clear(); }
+
+void RoutineScheduler::Start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = uint32_t(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& s = slots_[slot];
+    s.handle = h;
+    s.owner = owner;
+    s.until = nullptr;
+    h.promise().scheduler = this;
+    h.promise().slot = slot;
+    owner->routines_.push_back(slot);
+    ++live_;
+    Resume(slot);
+}
+
+void RoutineScheduler::Resume(uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.handle || s.running) return;
+    s.running = true;
+    Routine::Handle h = s.handle;
+    h.resume();
+    Slot& after = slots_[slot];  // slots_ may have grown while the routine ran
+    after.running = false;
+    if (after.killRequested || h.done()) Kill(slot);
+}
+
+void RoutineScheduler::Kill(uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.handle) return;
+    if (s.running) {  // a routine that stops itself ends at its next wait
+        s.killRequested = true;
+        return;
+    }
+    Routine::Handle h = s.handle;
+    Component* owner = s.owner;
+    s.handle = {};
+    s.owner = nullptr;
+    s.until = nullptr;
+    s.killRequested = false;
+    ++s.generation;
+    free_.push_back(slot);
+    --live_;
+    if (owner) {
+        auto& r = owner->routines_;
+        r.erase(std::remove(r.begin(), r.end(), slot), r.end());
+    }
+    h.destroy();
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+    std::vector<uint32_t> mine = owner->routines_;
+    for (uint32_t slot : mine) Kill(slot);
+}
+
+void RoutineScheduler::Clear() {
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].handle) {
+            slots_[i].running = false;
+            Kill(i);
+        }
+    scaled_.clear();
+    real_.clear();
+    nextFrame_.clear();
+    untils_.clear();
+}
+
+void RoutineScheduler::WaitScaled(uint32_t slot, double at) {
+    scaled_.push_back({at, slot, slots_[slot].generation, order_++});
+    std::push_heap(scaled_.begin(), scaled_.end(), std::greater<>{});
+}
+
+void RoutineScheduler::WaitReal(uint32_t slot, double at) {
+    real_.push_back({at, slot, slots_[slot].generation, order_++});
+    std::push_heap(real_.begin(), real_.end(), std::greater<>{});
+}
+
+void RoutineScheduler::WaitFrame(uint32_t slot) { nextFrame_.push_back({slot, slots_[slot].generation}); }
+
+void RoutineScheduler::WaitUntil(uint32_t slot, const std::function<bool()>* condition) {
+    slots_[slot].until = condition;
+    untils_.push_back({slot, slots_[slot].generation});
+}
+
+void RoutineScheduler::PopDue(std::vector<Wake>& heap, double now) {
+    due_.clear();
+    while (!heap.empty() && heap.front().at <= now) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+        due_.push_back({heap.back().slot, heap.back().generation});
+        heap.pop_back();
+    }
+    for (size_t i = 0; i < due_.size(); ++i)
+        if (slots_[due_[i].slot].generation == due_[i].generation) Resume(due_[i].slot);
+}
+
+void RoutineScheduler::Tick(double scaledNow, double realNow) {
+    active_ = this;
+    scaledNow_ = scaledNow;
+    realNow_ = realNow;
+    thisFrame_.swap(nextFrame_);
+    nextFrame_.clear();
+    for (size_t i = 0; i < thisFrame_.size(); ++i)
+        if (slots_[thisFrame_[i].slot].generation == thisFrame_[i].generation) Resume(thisFrame_[i].slot);
+    thisFrame_.clear();
+    PopDue(scaled_, scaledNow);
+    PopDue(real_, realNow);
+    if (!untils_.empty()) {
+        due_.clear();
+        size_t keep = 0;
+        for (size_t i = 0; i < untils_.size(); ++i) {
+            Ref r = untils_[i];
+            Slot& s = slots_[r.slot];
+            if (s.generation != r.generation || !s.until) continue;
+            if ((*s.until)()) {
+                s.until = nullptr;
+                due_.push_back(r);
+            } else {
+                untils_[keep++] = r;
+            }
+        }
+        untils_.resize(keep);
+        for (size_t i = 0; i < due_.size(); ++i)
+            if (slots_[due_[i].slot].generation == due_[i].generation) Resume(due_[i].slot);
+    }
+}
+
+}  // namespace engine

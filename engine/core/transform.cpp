@@ -1,0 +1,72 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+Vec3 Transform::position() const {
+    const GameObject* p = owner_->Parent();
+    return p ? p->transform().TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const GameObject* p = owner_->Parent();
+    localPosition = p ? p->transform().InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+    const GameObject* p = owner_->Parent();
+    return p ? (p->transform().rotation() * localRotation).Normalized() : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+    const GameObject* p = owner_->Parent();
+    localRotation = p ? (p->transform().rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+    const GameObject* p = owner_->Parent();
+    return p ? Scale(p->transform().lossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 inParent = localPosition + localRotation * Scale(localScale, local);
+    const GameObject* p = owner_->Parent();
+    return p ? p->transform().TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    const GameObject* p = owner_->Parent();
+    Vec3 inParent = p ? p->transform().InverseTransformPoint(world) : world;
+    Vec3 v = localRotation.Inverse() * (inParent - localPosition);
+    auto safe = [](float a, float s) { return s != 0 ? a / s : 0.f; };
+    return {safe(v.x, localScale.x), safe(v.y, localScale.y), safe(v.z, localScale.z)};
+}
+
+void Transform::Translate(Vec3 delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::Rotate(Vec3 euler, bool worldSpace) {
+    Quat r = Quat::Euler(euler);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        localRotation = (localRotation * r).Normalized();
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - position();
+    if (d.SqrLength() > 1e-10f) SetRotation(Quat::LookRotation(d, up));
+}
+
+void Transform::WorldMatrix(float m[16]) const {
+    Quat q = rotation();
+    Vec3 s = lossyScale();
+    Vec3 t = position();
+    Vec3 x = q * Vec3{s.x, 0, 0}, y = q * Vec3{0, s.y, 0}, z = q * Vec3{0, 0, s.z};
+    float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, t.x, t.y, t.z, 1};
+    for (int i = 0; i < 16; ++i) m[i] = v[i];
+}
+
+}  // namespace engine

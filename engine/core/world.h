@@ -1,0 +1,107 @@
+#pragma once
+// The world owns every live object and runs the frame in one fixed order (see Frame()).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine_scheduler.h"
+
+namespace engine {
+
+// An engine service stepped by the world at fixed points of the frame (physics, animation,
+// audio, UI input, rendering). Systems are owned by whoever creates the world.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void OnFixedStep() {}   // after every FixedUpdate pass: apply forces, step, contacts
+    virtual void OnFrameStart() {}  // after input, before fixed steps (UI pointer events)
+    virtual void OnPostUpdate() {}  // after Update and routines, before LateUpdate (animation)
+    virtual void OnRender() {}      // after LateUpdate
+    virtual void OnEndFrame() {}    // after destruction and scene switches
+    virtual void OnComponentDestroyed(Component*) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to through the static helpers (Find, Destroy, Time...).
+    static World* Current() { return current_; }
+
+    // One frame of realSeconds; the scaled part follows Time::timeScale.
+    void Frame(float realSeconds);
+
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Adopts a detached tree built by the scene loader: activation and Awake happen now.
+    void Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots);
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Destroys everything now (scene unload) except objects kept across loads.
+    void DestroyScene();
+    void DestroyAll();
+    void DontDestroyOnLoad(GameObject* object);
+
+    std::vector<GameObject*> Roots() const;
+    GameObject* Find(std::string_view pathOrName) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    const std::vector<Component*>& AllComponents() const { return components_; }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    void AddSystem(System* system);
+    void RemoveSystem(System* system);
+    template <class T>
+    T* GetSystem() const {
+        for (System* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    RoutineScheduler& Routines() { return routines_; }
+
+    // Work to run at the end of the frame, after the destroy queue (scene switches).
+    void AtEndOfFrame(std::function<void()> work);
+
+    // Internal: components announce themselves and activation changes.
+    void Register(Component* c);
+    void ActivationChanged(Component* c, bool nowActive);
+    void Reparented(GameObject* o);
+
+private:
+    void RunStarts();
+    void FlushDestroyQueue();
+    void DestroyNow(GameObject* o);
+    void Compact();
+    void Forget(Component* c);  // drops a dying component from the frame lists
+
+    static inline World* current_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
+    std::vector<Component*> components_;                // creation order; nulls swept at end of frame
+    std::vector<Component*> starting_;                  // awaiting Start
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
+    std::vector<System*> systems_;
+    std::vector<std::function<void()>> endOfFrame_;
+    RoutineScheduler routines_;
+    float fixedAccumulator_ = 0;
+    bool dirtyComponents_ = false;
+    bool inFrame_ = false;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive) {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    for (Component* c : w->AllComponents())
+        if (c && !c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->IsActiveAndEnabled())) return t;
+    return nullptr;
+}
+
+}  // namespace engine

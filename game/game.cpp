@@ -1,0 +1,1 @@
+// Anchor so the game library is never empty.

@@ -1,0 +1,1 @@
+// Anchor so the kit library is never empty.
