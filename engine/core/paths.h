@@ -1,0 +1,17 @@
+#pragma once
+// Where the game's data lives: <root>/scenes and <root>/assets. The runtime sets the root from
+// --root or the install location; it defaults to the source tree the binary was built from.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct Paths {
+    static const std::string& Root();
+    static void SetRoot(std::string root);
+    static std::string Scene(std::string_view name);  // <root>/scenes/<name>.json
+    static std::string Asset(std::string_view rel);   // <root>/assets/<rel>
+    static std::string Data(std::string_view rel);    // <root>/scenes/<rel> (prefabs, clips)
+};
+
+}  // namespace engine
