@@ -46,7 +46,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
         }
         objects_.push_back(std::move(o));
     }
-    for (GameObject* r : roots) r->UpdateActiveInHierarchy(true, true);
+    for (GameObject* r : roots) r->UpdateActiveInHierarchy(r->parent_ ? r->parent_->activeInHierarchy_ : true, true);
 }
 
 void World::Register(Component* c) {
@@ -55,23 +55,24 @@ void World::Register(Component* c) {
     if (c->object_->activeInHierarchy_) ActivationChanged(c, true);
 }
 
-void World::ActivationChanged(Component* c, bool nowActive) {
+void World::ActivationChanged(Component* c, bool) {
     if (c->destroyed_) return;
-    if (nowActive && c->object_->activeInHierarchy_) {
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-            if (c->destroyed_ || !c->object_->activeInHierarchy_) return;
+    bool objectActive = c->object_->activeInHierarchy_;
+    if (objectActive && !c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->destroyed_) return;
+        objectActive = c->object_->activeInHierarchy_;
+    }
+    bool wanted = objectActive && c->enabled_;
+    if (wanted && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            starting_.push_back(c);
         }
-        if (c->enabled_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
-            c->OnEnable();
-            if (!c->started_ && !c->startQueued_) {
-                c->startQueued_ = true;
-                starting_.push_back(c);
-            }
-        }
-    } else if (c->enabledCalled_) {
+    } else if (!wanted && c->enabledCalled_) {
         c->enabledCalled_ = false;
         c->OnDisable();
     }
@@ -104,6 +105,10 @@ void World::Frame(float realSeconds) {
     Time::time += scaledFrame;
     ++Time::frameCount;
 
+    if (!endOfNextFrame_.empty()) {
+        for (auto& w : endOfNextFrame_) endOfFrame_.push_back(std::move(w));
+        endOfNextFrame_.clear();
+    }
     for (System* s : systems_) s->OnFrameStart();
     RunStarts();
 
@@ -206,6 +211,18 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* World::FindAny(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& o : objects_) {
+        if (o->destroyed_ || o->parent_ || o->name != first) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (GameObject* g = o->FindChild(path.substr(slash + 1))) return g;
+    }
+    return nullptr;
+}
+
 GameObject* World::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
         if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
@@ -222,6 +239,8 @@ void World::AtEndOfFrame(std::function<void()> work) {
     else
         work();
 }
+
+void World::AtEndOfFrameNext(std::function<void()> work) { endOfNextFrame_.push_back(std::move(work)); }
 
 void World::FlushDestroyQueue() {
     while (!doomedObjects_.empty() || !doomedComponents_.empty()) {

@@ -51,6 +51,8 @@ public:
     std::vector<GameObject*> Roots() const;
     GameObject* Find(std::string_view pathOrName) const;
     GameObject* FindWithTag(std::string_view tag) const;
+    // By path from a root, inactive objects included (scripts, tools).
+    GameObject* FindAny(std::string_view path) const;
     const std::vector<Component*>& AllComponents() const { return components_; }
     size_t ObjectCount() const { return objects_.size(); }
 
@@ -67,6 +69,8 @@ public:
 
     // Work to run at the end of the frame, after the destroy queue (scene switches).
     void AtEndOfFrame(std::function<void()> work);
+    // Work for the end of the next frame that starts (never the one running now).
+    void AtEndOfFrameNext(std::function<void()> work);
 
     // Internal: components announce themselves and activation changes.
     void Register(Component* c);
@@ -87,7 +91,7 @@ private:
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
     std::vector<System*> systems_;
-    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<std::function<void()>> endOfFrame_, endOfNextFrame_;
     RoutineScheduler routines_;
     float fixedAccumulator_ = 0;
     bool dirtyComponents_ = false;

@@ -1,0 +1,172 @@
+// Frame dispatch and routine scheduling costs of the engine core, each beside a baseline.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+// Counts heap allocations so a steady-state frame can be shown to make none.
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+// Three component types with real (tiny) work so the calls cannot be folded away.
+struct Mover : Component {
+    float x = 0;
+    void Update() override { x += Time::deltaTime; }
+    void FixedUpdate() override { x -= 0.001f; }
+    void LateUpdate() override { x *= 0.999f; }
+};
+struct Spinner : Component {
+    float a = 0;
+    void Update() override { a += 1; }
+    void FixedUpdate() override { a -= 0.5f; }
+    void LateUpdate() override { a *= 0.5f; }
+};
+struct Counter : Component {
+    int n = 0;
+    void Update() override { ++n; }
+    void FixedUpdate() override { --n; }
+    void LateUpdate() override { n ^= 1; }
+};
+
+constexpr int kComponents = 10000;
+// 1/50 s frames: exactly one fixed step each, so Update, FixedUpdate and LateUpdate all run.
+constexpr float kFrame = 0.02f;
+
+std::map<std::string, double> gResults;
+
+void Populate(World& w) {
+    for (int i = 0; i < kComponents; ++i) {
+        GameObject* o = w.CreateObject("o");
+        if (i % 3 == 0) o->AddComponent<Mover>();
+        else if (i % 3 == 1) o->AddComponent<Spinner>();
+        else o->AddComponent<Counter>();
+    }
+}
+
+void BM_WorldFrameDispatch(benchmark::State& state) {
+    Time::timeScale = 1;
+    World w;
+    Populate(w);
+    w.Frame(kFrame);
+    for (auto _ : state) w.Frame(kFrame);
+    gResults["dispatch"] = 0;
+}
+
+void BM_RawVirtualLoop(benchmark::State& state) {
+    World w;
+    Populate(w);
+    w.Frame(kFrame);
+    std::vector<Component*> comps = w.AllComponents();
+    for (auto _ : state) {
+        for (Component* c : comps) c->FixedUpdate();
+        for (Component* c : comps) c->Update();
+        for (Component* c : comps) c->LateUpdate();
+        benchmark::ClobberMemory();
+    }
+}
+
+struct Sleeper : Component {
+    float period = 1;
+    int wakes = 0;
+    Routine Sleep(float p) {
+        for (;;) {
+            co_await WaitForSeconds{p};
+            ++wakes;
+        }
+    }
+};
+
+// Waiting routines: `waiting` of them, of which one in a hundred wake each frame.
+void RoutineWorld(World& w, int total, int dueEachFrame) {
+    // A routine with period P frames wakes every P-th frame; spread the start times so that
+    // `dueEachFrame` routines are due on every frame.
+    int period = total / dueEachFrame;
+    for (int i = 0; i < total; ++i) {
+        auto* s = w.CreateObject("s")->AddComponent<Sleeper>();
+        s->StartRoutine(s->Sleep(period * kFrame));
+        if ((i + 1) % dueEachFrame == 0) w.Frame(kFrame);  // stagger
+    }
+}
+
+void BM_Routines10000With1PercentDue(benchmark::State& state) {
+    Time::timeScale = 1;
+    World w;
+    RoutineWorld(w, 10000, 100);
+    for (auto _ : state) w.Frame(kFrame);
+}
+
+void BM_Routines100AllDue(benchmark::State& state) {
+    Time::timeScale = 1;
+    World w;
+    RoutineWorld(w, 100, 100);
+    for (auto _ : state) w.Frame(kFrame);
+}
+
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+    Time::timeScale = 1;
+    World w;
+    Populate(w);
+    RoutineWorld(w, 1000, 10);
+    for (int i = 0; i < 200; ++i) w.Frame(kFrame);  // warm up: vectors reach their capacity
+    long long before = gAllocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        w.Frame(kFrame);
+        ++frames;
+    }
+    double perFrame = double(gAllocations.load() - before) / double(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = perFrame;
+    gResults["allocs"] = perFrame;
+}
+
+BENCHMARK(BM_WorldFrameDispatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawVirtualLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Routines10000With1PercentDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Routines100AllDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
+
+// Collects the per-iteration times to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.times;
+    auto ratio = [&](const char* what, const char* a, const char* b) {
+        if (t.count(a) && t.count(b) && t[b] > 0) std::printf("ratio: %s = %.2f\n", what, t[a] / t[b]);
+    };
+    ratio("dispatch_vs_raw_virtual", "BM_WorldFrameDispatch", "BM_RawVirtualLoop");
+    ratio("routines_10000_1pct_vs_100", "BM_Routines10000With1PercentDue", "BM_Routines100AllDue");
+    if (gResults.count("allocs")) std::printf("allocations per steady frame: %.2f\n", gResults["allocs"]);
+    benchmark::Shutdown();
+    return 0;
+}
