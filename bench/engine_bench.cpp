@@ -14,6 +14,8 @@
 #include "engine/core/world.h"
 
 // Counts heap allocations so a steady-state frame can be shown to make none.
+// The replacement pairs malloc with free on purpose; GCC cannot see that across the operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long long> gAllocations{0};
 void* operator new(std::size_t n) {
     ++gAllocations;
@@ -95,29 +97,30 @@ struct Sleeper : Component {
     }
 };
 
-// Waiting routines: `waiting` of them, of which one in a hundred wake each frame.
-void RoutineWorld(World& w, int total, int dueEachFrame) {
-    // A routine with period P frames wakes every P-th frame; spread the start times so that
-    // `dueEachFrame` routines are due on every frame.
-    int period = total / dueEachFrame;
-    for (int i = 0; i < total; ++i) {
-        auto* s = w.CreateObject("s")->AddComponent<Sleeper>();
-        s->StartRoutine(s->Sleep(period * kFrame));
-        if ((i + 1) % dueEachFrame == 0) w.Frame(kFrame);  // stagger
+// Both worlds hold the same 10,000 owners; only the number of waiting routines differs.
+// `sleepers` routines with a period of `period` frames, staggered so that 100 are due each frame.
+void RoutineWorld(World& w, int owners, int sleepers, int period) {
+    std::vector<Sleeper*> all;
+    for (int i = 0; i < owners; ++i) all.push_back(w.CreateObject("s")->AddComponent<Sleeper>());
+    w.Frame(kFrame);
+    int perFrame = sleepers / period;
+    for (int i = 0; i < sleepers; ++i) {
+        all[i]->StartRoutine(all[i]->Sleep(period * kFrame));
+        if ((i + 1) % perFrame == 0) w.Frame(kFrame);  // stagger
     }
 }
 
 void BM_Routines10000With1PercentDue(benchmark::State& state) {
     Time::timeScale = 1;
     World w;
-    RoutineWorld(w, 10000, 100);
+    RoutineWorld(w, 10000, 10000, 100);
     for (auto _ : state) w.Frame(kFrame);
 }
 
-void BM_Routines100AllDue(benchmark::State& state) {
+void BM_RoutinesOnlyThe100Due(benchmark::State& state) {
     Time::timeScale = 1;
     World w;
-    RoutineWorld(w, 100, 100);
+    RoutineWorld(w, 10000, 100, 1);
     for (auto _ : state) w.Frame(kFrame);
 }
 
@@ -125,7 +128,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     Time::timeScale = 1;
     World w;
     Populate(w);
-    RoutineWorld(w, 1000, 10);
+    RoutineWorld(w, 1000, 1000, 10);
     for (int i = 0; i < 200; ++i) w.Frame(kFrame);  // warm up: vectors reach their capacity
     long long before = gAllocations.load();
     long long frames = 0;
@@ -141,7 +144,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 BENCHMARK(BM_WorldFrameDispatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawVirtualLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Routines10000With1PercentDue)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Routines100AllDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutinesOnlyThe100Due)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 // Collects the per-iteration times to print the ratios at the end.
@@ -165,7 +168,7 @@ int main(int argc, char** argv) {
         if (t.count(a) && t.count(b) && t[b] > 0) std::printf("ratio: %s = %.2f\n", what, t[a] / t[b]);
     };
     ratio("dispatch_vs_raw_virtual", "BM_WorldFrameDispatch", "BM_RawVirtualLoop");
-    ratio("routines_10000_1pct_vs_100", "BM_Routines10000With1PercentDue", "BM_Routines100AllDue");
+    ratio("routines_10000_1pct_vs_only_100", "BM_Routines10000With1PercentDue", "BM_RoutinesOnlyThe100Due");
     if (gResults.count("allocs")) std::printf("allocations per steady frame: %.2f\n", gResults["allocs"]);
     benchmark::Shutdown();
     return 0;
