@@ -19,7 +19,12 @@ World::World() {
 
 World::~World() {
     DestroyAll();
+    for (System* s : systems_) s->world_ = nullptr;
     if (current_ == this) current_ = nullptr;
+}
+
+System::~System() {
+    if (world_) world_->RemoveSystem(this);
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
@@ -229,9 +234,17 @@ GameObject* World::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-void World::AddSystem(System* s) { systems_.push_back(s); }
+void World::AddSystem(System* s) {
+    if (s->world_ == this) return;
+    if (s->world_) s->world_->RemoveSystem(s);
+    s->world_ = this;
+    systems_.push_back(s);
+}
 
-void World::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void World::RemoveSystem(System* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+    if (s->world_ == this) s->world_ = nullptr;
+}
 
 void World::AtEndOfFrame(std::function<void()> work) {
     if (inFrame_)

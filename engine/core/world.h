@@ -16,13 +16,18 @@ namespace engine {
 // audio, UI input, rendering). Systems are owned by whoever creates the world.
 class System {
 public:
-    virtual ~System() = default;
+    virtual ~System();  // leaves the world it was added to, so either may go first
+    World* world() const { return world_; }
     virtual void OnFixedStep() {}   // after every FixedUpdate pass: apply forces, step, contacts
     virtual void OnFrameStart() {}  // after input, before fixed steps (UI pointer events)
     virtual void OnPostUpdate() {}  // after Update and routines, before LateUpdate (animation)
     virtual void OnRender() {}      // after LateUpdate
     virtual void OnEndFrame() {}    // after destruction and scene switches
     virtual void OnComponentDestroyed(Component*) {}
+
+private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 class World {
