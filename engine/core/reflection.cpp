@@ -138,6 +138,11 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
             *static_cast<Vec3*>(p) = {Number(v[0], "[x, y, z]"), Number(v[1], "[x, y, z]"), Number(v[2], "[x, y, z]")};
             return;
         case FieldKind::Color: *static_cast<Color*>(p) = ParseColor(v); return;
+        case FieldKind::Rect:
+            if (!v.is_array() || v.size() != 4) Wrong("[x, y, width, height]", v);
+            *static_cast<Rect*>(p) = {Number(v[0], "[x, y, width, height]"), Number(v[1], "[x, y, width, height]"),
+                                      Number(v[2], "[x, y, width, height]"), Number(v[3], "[x, y, width, height]")};
+            return;
         case FieldKind::Enum: {
             int value = -1;
             if (v.is_string()) {
@@ -224,6 +229,7 @@ json GetValue(FieldKind kind, const FieldInfo& f, void* p) {
         case FieldKind::Vec2: { auto v = *static_cast<Vec2*>(p); return json::array({v.x, v.y}); }
         case FieldKind::Vec3: { auto v = *static_cast<Vec3*>(p); return json::array({v.x, v.y, v.z}); }
         case FieldKind::Color: { auto c = *static_cast<Color*>(p); return json::array({c.r, c.g, c.b, c.a}); }
+        case FieldKind::Rect: { auto r = *static_cast<Rect*>(p); return json::array({r.x, r.y, r.width, r.height}); }
         case FieldKind::Enum: {
             int v = *static_cast<int*>(p);
             if (v >= 0 && v < int(f.enumNames.size())) return f.enumNames[v];

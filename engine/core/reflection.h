@@ -48,7 +48,7 @@ struct Binding {
     int Invoke() const;
 };
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Object, Component, Binding, Array };
+enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Color, Enum, Object, Component, Binding, Array, Rect };
 
 struct TypeInfo;
 template <class T>
@@ -143,6 +143,7 @@ constexpr FieldKind KindOf() {
     else if constexpr (std::is_same_v<F, Vec2>) return FieldKind::Vec2;
     else if constexpr (std::is_same_v<F, Vec3>) return FieldKind::Vec3;
     else if constexpr (std::is_same_v<F, Color>) return FieldKind::Color;
+    else if constexpr (std::is_same_v<F, Rect>) return FieldKind::Rect;
     else if constexpr (std::is_same_v<F, Binding>) return FieldKind::Binding;
     else if constexpr (std::is_same_v<F, Handle<GameObject>>) return FieldKind::Object;
     else if constexpr (IsHandle<F>::value) return FieldKind::Component;
