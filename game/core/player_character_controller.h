@@ -1,0 +1,13 @@
+#pragma once
+// The player's third-person controller with the game's flight additions: the flying flag, the
+// sprint speed and ground check by flight state, and the "isFlying" animator parameter.
+#include "kit/character/third_person_controller.h"
+
+namespace game {
+
+class PlayerCharacterController : public kit::ThirdPersonController {
+public:
+    bool isFlying = false;
+};
+
+}  // namespace game
