@@ -25,6 +25,7 @@ const char* Usage() {
            "  --data-dir DIR      where the save file and settings live\n"
            "  --log FILE          log file (default: DATA-DIR/skypatrol.log)\n"
            "  --root DIR          where scenes/ and assets/ are\n"
+           "  --scenes DIR        read scene files from DIR instead of ROOT/scenes\n"
            "  --screenshot FILE   write a PNG of the last frame (window only)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        start in fullscreen\n"
@@ -65,6 +66,7 @@ Flags ParseFlags(const std::vector<std::string>& args) {
         else if (a == "--data-dir") { if (!value(r.dataDir)) break; }
         else if (a == "--log") { if (!value(r.logFile)) break; }
         else if (a == "--root") { if (!value(r.root)) break; }
+        else if (a == "--scenes") { if (!value(r.scenes)) break; }
         else if (a == "--screenshot") { if (!value(r.screenshot)) break; }
         else if (a == "--frames") { if (!number(n)) break; r.frames = (long long)n; }
         else if (a == "--seconds") { if (!number(n)) break; r.seconds = n; }

@@ -1,2 +1,27 @@
-// Temporary entry point while the runtime is being laid down.
-int main() { return 0; }
+// skypatrol: parses the flags, hands the game's services to the runtime and runs it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/flags.h"
+#include "engine/runtime/runtime.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Flags flags = app::ParseFlags(args);
+    if (!flags.error.empty()) {
+        std::fprintf(stderr, "skypatrol: %s\n%s", flags.error.c_str(), app::Usage());
+        return 2;
+    }
+    if (flags.help) {
+        std::fputs(app::Usage(), stdout);
+        return 0;
+    }
+    if (flags.version) {
+        std::printf("skypatrol %s\n", SKY_VERSION);
+        return 0;
+    }
+    engine::Runtime runtime(flags.runtime);
+    if (!runtime.Boot()) return 1;
+    return runtime.Run();
+}

@@ -9,9 +9,11 @@ namespace engine {
 struct Paths {
     static const std::string& Root();
     static void SetRoot(std::string root);
-    static std::string Scene(std::string_view name);  // <root>/scenes/<name>.json
+    // Scene files may come from elsewhere (test fixtures); empty: <root>/scenes.
+    static void SetSceneRoot(std::string dir);
+    static std::string Scene(std::string_view name);  // <scene root>/<name>.json
     static std::string Asset(std::string_view rel);   // <root>/assets/<rel>
-    static std::string Data(std::string_view rel);    // <root>/scenes/<rel> (prefabs, clips)
+    static std::string Data(std::string_view rel);    // <scene root>/<rel> (prefabs, clips)
 };
 
 }  // namespace engine

@@ -1,0 +1,116 @@
+// Runs the real binary: headless with play scripts, and in a window under Xvfb with a
+// screenshot whose regions are checked.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string Shell(const std::string& cmd, int* status) {
+    std::string out;
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) {
+        *status = -1;
+        return out;
+    }
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int rc = pclose(p);
+    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string TempDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("skypatrol-e2e-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string Game(const std::string& args, const std::string& dataName) {
+    return std::string(SKY_BINARY) + " --data-dir " + TempDir(dataName) + " --scenes " SKY_TEST_DATA "/scenes " + args;
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Pixel {
+    int r, g, b;
+};
+
+}  // namespace
+
+TEST(EndToEnd, HeadlessScriptPassesAndFailingExpectationExitsOne) {
+    int status = 0;
+    std::string out = Shell(Game("--headless --scene showcase --script " SKY_TEST_DATA "/../e2e/showcase_click.play", "ok"), &status);
+    EXPECT_EQ(status, 0) << out;
+
+    std::string bad = TempDir("script") + "/bad.play";
+    FILE* f = fopen(bad.c_str(), "w");
+    fputs("frames 2\nexpect text Canvas/Panel/Label == \"Nope\"\n", f);
+    fclose(f);
+    out = Shell(Game("--headless --scene showcase --script " + bad, "bad"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("bad.play:2: expect text Canvas/Panel/Label == \"Nope\""), std::string::npos) << out;
+    EXPECT_NE(out.find("got Press the button"), std::string::npos) << out;
+}
+
+TEST(EndToEnd, BrokenSceneAndBadFlagsExitWithAMessage) {
+    int status = 0;
+    std::string out = Shell(Game("--headless --scene no_such_scene --frames 2", "noscene"), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("no_such_scene.json: cannot open file"), std::string::npos) << out;
+    out = Shell(std::string(SKY_BINARY) + " --level 11", &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(out.find("--level must be a whole number from 1 to 10"), std::string::npos) << out;
+}
+
+TEST(EndToEnd, WindowDrawsTheShowcaseAndTheClickedLabel) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not installed";
+    std::string shot = TempDir("shot") + "/shot.png";
+    int status = 0;
+    std::string out = Shell("LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                Game("--scene showcase --script " SKY_TEST_DATA "/../e2e/showcase_click.play --screenshot " + shot, "win"),
+                            &status);
+    ASSERT_EQ(status, 0) << out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = img + (y * w + x) * 3;
+        return Pixel{p[0], p[1], p[2]};
+    };
+    auto near = [](Pixel p, Pixel want, int tol) {
+        return std::abs(p.r - want.r) <= tol && std::abs(p.g - want.g) <= tol && std::abs(p.b - want.b) <= tol;
+    };
+    // Sky at the top right, ground at the bottom, the boxes left and right of centre.
+    EXPECT_TRUE(near(at(1200, 40), {127, 178, 229}, 40));
+    Pixel ground = at(640, 650);
+    EXPECT_GT(ground.g, ground.r + 30);
+    Pixel red = at(470, 360), blue = at(800, 360);
+    EXPECT_GT(red.r, 150) << red.r << "," << red.g << "," << red.b;
+    EXPECT_LT(red.b, 100);
+    EXPECT_GT(blue.b, 150);
+    EXPECT_LT(blue.r, 100);
+    // The dark panel at the top left, its green button, and white text pixels of the label.
+    Pixel panel = at(60, 200);
+    EXPECT_LT(panel.r, 80);
+    EXPECT_LT(panel.g, 80);
+    Pixel button = at(140, 190);
+    EXPECT_GT(button.g, 120);
+    EXPECT_LT(button.r, 100);
+    int white = 0;
+    for (int y = 50; y < 110; ++y)
+        for (int x = 100; x < 360; ++x) {
+            Pixel p = at(x, y);
+            if (p.r > 220 && p.g > 220 && p.b > 220) ++white;
+        }
+    // "Clicked!" at 56 units is wider than the original label's first word would leave here.
+    EXPECT_GT(white, 400);
+    stbi_image_free(img);
+}
