@@ -1,0 +1,33 @@
+#pragma once
+// Press and release bindings for hold-style buttons (hold to fly, hold to boost). The release
+// always follows a press, wherever the pointer ends up, and also comes when the object goes
+// inactive mid-press, so a hold can never stick.
+#include <functional>
+#include <vector>
+
+#include "engine/core/reflection.h"
+#include "engine/ui/pointer_receiver.h"
+
+namespace engine {
+
+class PointerEvents : public PointerReceiver {
+public:
+    std::vector<Binding> onPointerDown;
+    std::vector<Binding> onPointerUp;
+
+    bool IsHeld() const { return held_; }
+    void AddDownListener(std::function<void()> l) { downListeners_.push_back(std::move(l)); }
+    void AddUpListener(std::function<void()> l) { upListeners_.push_back(std::move(l)); }
+    void RemoveAllListeners() { downListeners_.clear(); upListeners_.clear(); }
+
+    void OnPointerDown(const PointerData&) override;
+    void OnPointerUp(const PointerData&) override { Release(); }
+    void OnDisable() override { Release(); }
+
+private:
+    void Release();
+    std::vector<std::function<void()>> downListeners_, upListeners_;
+    bool held_ = false;
+};
+
+}  // namespace engine

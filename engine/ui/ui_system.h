@@ -1,0 +1,81 @@
+#pragma once
+// The UI event system and the view the renderer draws from.
+//
+// Draw order, back to front: canvases by sortingOrder (ties in scene order), then within a
+// canvas depth first: a parent before its children, children in sibling order. Hits go the
+// other way: the last-drawn raycast target under the pointer wins. Inactive objects, disabled
+// graphics and disabled canvases are neither drawn nor hit.
+//
+// Each frame start it lays the UI out (writing every element's transform position to its rect
+// centre, z 0, so colliders on UI objects follow), then turns the pointer into press, drag,
+// release and click calls on PointerReceivers (Button, PointerEvents, Scrollbar, Slider).
+#include <functional>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class Image;
+class Text;
+class PointerReceiver;
+
+struct UiDrawItem {
+    const Canvas* canvas = nullptr;
+    GameObject* object = nullptr;
+    const Graphic* graphic = nullptr;
+    const Image* image = nullptr;  // exactly one of image / text is set
+    const Text* text = nullptr;
+    Rect rect;     // canvas units, origin bottom-left; window pixels (origin bottom-left) = rect * canvas->Scale()
+    Color color;   // the graphic's colour times the tint of the button it belongs to
+    bool clipped = false;
+    Rect clip;     // canvas units, when clipped
+};
+
+class UiSystem : public System {
+public:
+    void OnFrameStart() override;
+    void OnRender() override;
+
+    // Back to front.
+    std::vector<UiDrawItem> DrawList() const;
+    void ForEachDrawn(const std::function<void(const Canvas&, GameObject&, const Rect& canvasRect)>& fn) const;
+    // Root canvases in draw order (active and enabled only).
+    std::vector<Canvas*> Canvases() const;
+
+    // The object of the top-most raycast-target graphic under the point, or nullptr.
+    // canvasPoint is in canvas units (shared by canvases with the same reference resolution).
+    GameObject* HitTest(Vec2 canvasPoint) const;
+    GameObject* HitTestScreen(Vec2 pixelsTopLeft) const;
+    // The object whose receivers a press at this point would reach (past non-interactable
+    // buttons), or nullptr when nothing takes it.
+    GameObject* ReceiverAt(Vec2 pixelsTopLeft) const;
+    bool IsPointerOverUi() const;
+
+    // Centre of the object's rect in window pixels, origin top-left (where to tap it).
+    Vec2 ScreenPointOf(const GameObject* uiObject) const;
+    // Another raycast target, drawn above the object and not part of it, is at its centre.
+    // False for an object that is not drawn at all.
+    bool IsCovered(const GameObject* uiObject) const;
+
+    // The object the current press began on (nullptr when none).
+    GameObject* PressedObject() const { return pressed_.Get(); }
+
+    struct Walk;  // one frame's layout, in ui_system.cpp
+
+private:
+    static Walk Build(bool sync);
+    void Press(Vec2 pos);
+    void Drag(Vec2 pos);
+    void Release(Vec2 pos, bool cancelled);
+    std::vector<PointerReceiver*> LiveReceivers() const;
+
+    Handle<GameObject> pressed_;
+    std::vector<Handle<PointerReceiver>> receivers_;
+};
+
+}  // namespace engine
