@@ -162,7 +162,7 @@ bool Runtime::Boot() {
     return true;
 }
 
-void Runtime::Step() {
+void Runtime::Step(const std::function<void()>& feed) {
     Backends& b = *backends_;
     float dt = options_.frameTime;
     if (b.window) {
@@ -175,6 +175,7 @@ void Runtime::Step() {
     } else {
         Input::BeginFrame();
     }
+    if (feed) feed();
     if (b.script) {
         switch (b.script->BeforeFrame(*world_, *log_, dt)) {
             case PlayScript::Status::Running: break;

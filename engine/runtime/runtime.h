@@ -39,8 +39,9 @@ public:
     bool Boot();
     // Runs until the end; returns the process exit status.
     int Run();
-    // One frame (tests drive frames themselves).
-    void Step();
+    // One frame. `feed` runs after this frame's input has been read, to add input of its own
+    // (tests, tools).
+    void Step(const std::function<void()>& feed = {});
     // Services from the layers above (kits, game) that the world steps like its own.
     void AddSystem(std::unique_ptr<System> system);
 
