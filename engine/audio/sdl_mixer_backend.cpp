@@ -1,0 +1,171 @@
+#include "engine/audio/sdl_mixer_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kMostChannels = 128;
+bool open_ = false;
+
+int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+// A copy of 16-bit samples played faster or slower (linear interpolation); Mix_FreeChunk frees it.
+Mix_Chunk* Resampled(const Mix_Chunk& in, int channels, float pitch) {
+    const auto* src = reinterpret_cast<const Sint16*>(in.abuf);
+    size_t frames = in.alen / (sizeof(Sint16) * channels);
+    size_t outFrames = std::max<size_t>(1, size_t(double(frames) / pitch));
+    auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * channels * sizeof(Sint16)));
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!out || !chunk) {
+        SDL_free(out);
+        SDL_free(chunk);
+        return nullptr;
+    }
+    for (size_t i = 0; i < outFrames; ++i) {
+        double at = double(i) * pitch;
+        size_t a = std::min(size_t(at), frames - 1), b = std::min(a + 1, frames - 1);
+        double t = at - double(a);
+        for (int c = 0; c < channels; ++c)
+            out[i * channels + c] = Sint16(std::lround(src[a * channels + c] * (1 - t) + src[b * channels + c] * t));
+    }
+    chunk->allocated = 1;
+    chunk->abuf = reinterpret_cast<Uint8*>(out);
+    chunk->alen = Uint32(outFrames * channels * sizeof(Sint16));
+    chunk->volume = MIX_MAX_VOLUME;
+    return chunk;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    if (open_) {
+        *error = "the mixer is already open";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = std::string("SDL audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        Log::Warning(std::string("audio: SDL_mixer has no OGG support (") + Mix_GetError() + ")");
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        *error = std::string("no sound device: ") + Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlMixerBackend> b(new SdlMixerBackend());
+    open_ = true;
+    Mix_QuerySpec(&b->frequency_, &b->format_, &b->channels_);
+    b->owner_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
+    Log::Info(std::string("audio: ") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(b->frequency_) + " Hz, " +
+              std::to_string(b->channels_) + " channels");
+    return b;
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [key, chunk] : pitched_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+bool SdlMixerBackend::Prepare(const AudioClip& clip) { return ChunkFor(clip, 1) != nullptr; }
+
+Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip, float pitch) {
+    auto it = chunks_.find(clip.path);
+    if (it == chunks_.end()) {
+        Mix_Chunk* chunk = Mix_LoadWAV(clip.path.c_str());
+        if (!chunk) Log::Error("audio clip '" + clip.name + "': cannot decode " + clip.path + " (" + Mix_GetError() + ")");
+        it = chunks_.emplace(clip.path, chunk).first;  // a failure is remembered, not retried
+    }
+    Mix_Chunk* base = it->second;
+    int hundredths = int(std::lround(pitch * 100));
+    if (!base || hundredths == 100 || hundredths <= 0 || format_ != AUDIO_S16SYS) return base;
+    auto key = std::make_pair(clip.path, hundredths);
+    auto p = pitched_.find(key);
+    if (p == pitched_.end()) p = pitched_.emplace(key, Resampled(*base, channels_, hundredths / 100.f)).first;
+    return p->second ? p->second : base;
+}
+
+void SdlMixerBackend::Start(const VoiceStart& voice) {
+    if (!voice.clip) return;
+    if (paused_) {
+        waiting_.push_back(voice);
+        return;
+    }
+    Launch(voice);
+}
+
+void SdlMixerBackend::Launch(const VoiceStart& voice) {
+    Mix_Chunk* chunk = ChunkFor(*voice.clip, voice.pitch);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
+    if (channel < 0 && owner_.size() < size_t(kMostChannels)) {
+        owner_.resize(size_t(Mix_AllocateChannels(int(owner_.size() * 2))), 0);
+        channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
+    }
+    if (channel < 0) {
+        Log::Warning("audio: no free channel for '" + voice.clip->name + "' from " + voice.source);
+        return;
+    }
+    Mix_Volume(channel, MixVolume(voice.volume));
+    if (size_t(channel) >= owner_.size()) owner_.resize(size_t(channel) + 1, 0);
+    if (VoiceId old = owner_[size_t(channel)]) channelOf_.erase(old);
+    owner_[size_t(channel)] = voice.id;
+    channelOf_[voice.id] = channel;
+}
+
+void SdlMixerBackend::Stop(VoiceId id) {
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [id](const VoiceStart& v) { return v.id == id; }),
+                   waiting_.end());
+    auto it = channelOf_.find(id);
+    if (it == channelOf_.end()) return;
+    if (owner_[size_t(it->second)] == id) {
+        Mix_HaltChannel(it->second);
+        owner_[size_t(it->second)] = 0;
+    }
+    channelOf_.erase(it);
+}
+
+void SdlMixerBackend::SetVolume(VoiceId id, float volume) {
+    for (VoiceStart& v : waiting_)
+        if (v.id == id) v.volume = volume;
+    auto it = channelOf_.find(id);
+    if (it != channelOf_.end() && owner_[size_t(it->second)] == id) Mix_Volume(it->second, MixVolume(volume));
+}
+
+void SdlMixerBackend::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    Mix_Resume(-1);
+    std::vector<VoiceStart> waiting;
+    waiting.swap(waiting_);
+    for (const VoiceStart& v : waiting) Launch(v);
+}
+
+bool SdlMixerBackend::IsPlaying(VoiceId id) const {
+    for (const VoiceStart& v : waiting_)
+        if (v.id == id) return true;
+    auto it = channelOf_.find(id);
+    return it != channelOf_.end() && owner_[size_t(it->second)] == id && Mix_Playing(it->second) != 0;
+}
+
+}  // namespace engine

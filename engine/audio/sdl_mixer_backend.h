@@ -1,0 +1,48 @@
+#pragma once
+// Real output through SDL2_mixer: one mixer channel per voice. Only one can be open at a time.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlMixerBackend final : public AudioBackend {
+public:
+    // Opens the default sound device (SDL_AUDIODRIVER picks the driver); nullptr, with the
+    // reason in *error, when none opens, so the caller can fall back to the null backend.
+    static std::unique_ptr<SdlMixerBackend> Open(std::string* error);
+    ~SdlMixerBackend() override;
+
+    const char* Name() const override { return "sdl_mixer"; }
+    bool Prepare(const AudioClip& clip) override;
+    void Start(const VoiceStart& voice) override;
+    void Stop(VoiceId id) override;
+    void SetVolume(VoiceId id, float volume) override;
+    void SetPaused(bool paused) override;
+    bool IsPlaying(VoiceId id) const override;
+
+    int Channels() const { return int(owner_.size()); }
+
+private:
+    SdlMixerBackend() = default;
+    Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
+    void Launch(const VoiceStart& voice);
+
+    std::map<std::string, Mix_Chunk*> chunks_;                   // by file
+    std::map<std::pair<std::string, int>, Mix_Chunk*> pitched_;  // by file and pitch in 1/100
+    std::vector<VoiceId> owner_;                                 // voice on each mixer channel
+    std::unordered_map<VoiceId, int> channelOf_;
+    std::vector<VoiceStart> waiting_;                            // started while paused
+    bool paused_ = false;
+    int frequency_ = 0, channels_ = 0;
+    unsigned short format_ = 0;
+};
+
+}  // namespace engine
