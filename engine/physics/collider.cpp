@@ -1,0 +1,36 @@
+#include "engine/physics/collider.h"
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/physics/internal.h"
+
+namespace engine {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (physics_) physics_->Remove(this, false);
+}
+
+void Collider::OnEnable() {
+    if (auto* p = world().GetSystem<PhysicsWorld>()) p->Add(this);
+}
+
+void Collider::OnDisable() {
+    if (physics_) physics_->Remove(this, true);
+}
+
+bool Collider::Describe(Vec3, ColliderShape&) const { return false; }
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (Is2D()) return nullptr;
+    if (state_ && !state_->resolve) return state_->body;
+    for (const GameObject* o = &gameObject(); o; o = o->Parent())
+        for (auto& c : o->Components())
+            if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->IsActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+SKY_COMPONENT(Collider) { b.Field("isTrigger", &Collider::isTrigger); }
+
+}  // namespace engine

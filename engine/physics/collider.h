@@ -1,0 +1,54 @@
+#pragma once
+// Base of every collider. A collider whose object or an ancestor has an enabled Rigidbody
+// moves with that body; without one it is static (buildings, zones). A trigger reports
+// overlaps instead of pushing. Disabled colliders and colliders on inactive objects take part
+// in nothing; going that way ends their trigger overlaps with OnTriggerExit at once.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace physics_detail {
+struct ColliderState;
+}
+
+// A 3D collider's shape in world units, in its object's frame.
+struct ColliderShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    Vec3 size;    // box: half extents; sphere: x = radius; capsule: x = radius, y = height, z = axis
+    Vec3 offset;  // the collider's center, scaled
+    bool operator==(const ColliderShape&) const = default;
+};
+
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    // The enabled Rigidbody on this object or its nearest ancestor; nullptr when static.
+    Rigidbody* attachedRigidbody() const;
+
+    virtual bool Is2D() const = 0;
+    // The 3D shape at this lossy scale; false for colliders without one.
+    virtual bool Describe(Vec3 lossyScale, ColliderShape& out) const;
+
+    // Subclasses overriding these must call them.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* physics_ = nullptr;
+    uint32_t id_ = 0;  // creation order: contact callbacks follow it
+    std::unique_ptr<physics_detail::ColliderState> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#pragma once
+// Shared by the physics sources only: the Bullet objects behind the components and the state
+// of one physics world.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+class BoxCollider2D;
+}
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// What a Bullet object stands for; the pair filter, the contact pass and casts read it.
+struct Tag {
+    Collider* collider = nullptr;  // a collider with an object of its own
+    Rigidbody* body = nullptr;     // a body: its solid colliders are the shape's children
+    const void* owner = nullptr;   // a body or a static object; never touches itself
+    int layer = 0;
+    bool trigger = false;
+    bool dynamic = false;  // moved by the solver
+};
+
+inline const Tag* TagOf(const btCollisionObject* o) { return static_cast<const Tag*>(o->getUserPointer()); }
+
+// Shapes keyed by kind and size, shared by every collider of that size.
+class ShapeCache {
+public:
+    ~ShapeCache();
+    btCollisionShape* Acquire(const ColliderShape& s);
+    void Release(btCollisionShape* shape);
+    // Deletes shapes nobody holds; only once no Bullet object points at them.
+    void Collect();
+    size_t Size() const { return entries_.size(); }
+
+private:
+    using Key = std::tuple<int, float, float, float>;
+    struct Entry {
+        std::unique_ptr<btCollisionShape> shape;
+        int users = 0;
+    };
+    std::map<Key, Entry> entries_;
+    std::unordered_map<const btCollisionShape*, Key> keys_;
+    bool garbage_ = false;
+};
+
+struct ColliderState {
+    Tag tag;
+    size_t index = 0;      // place in the world's list
+    bool flat = false;     // a 2D box
+    bool resolve = true;   // which body it belongs to is still to be found
+    bool queued = false;   // in the pending list
+    std::unique_ptr<btCollisionObject> object;  // static colliders and every trigger
+    btCollisionShape* shape = nullptr;          // from the cache
+    ColliderShape desc;
+    Rigidbody* body = nullptr;  // the body it moves with
+    bool solidPart = false;     // a child of the body's shape
+    Vec3 localPos;              // solid parts: pose in the body's frame
+    Quat localRot;
+    Vec3 pos;  // own object: the pose Bullet has
+    Quat rot;
+};
+
+struct BodyState {
+    Tag tag;
+    size_t index = 0;
+    bool queued = false;
+    bool shapeDirty = true;
+    bool wasActive = true;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Collider*> children;  // solid ones, in the order of the compound's children
+    std::vector<Collider*> attached;  // every collider moving with it, triggers too
+    // As applied to Bullet.
+    float mass = 0, drag = -1, angularDrag = -1, dt = 0;
+    bool kinematic = false, gravity = true, freeze = false;
+    Vec3 lastPos;  // the transform as last pushed or written back
+    Quat lastRot;
+};
+
+// Only pairs that can matter reach the narrow phase: a trigger with anything, or a solid pair
+// with at least one dynamic body; never within one owner; and the layer matrix allows it.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, Stay2D };
+
+struct Event {
+    EventKind kind;
+    Collider* a;  // side 0; both null once dropped
+    Collider* b;  // side 1
+    uint8_t to = 2;       // sides [0, to) receive it
+    uint8_t started = 0;  // sides whose delivery has begun
+};
+
+struct Pair {
+    uint64_t key;  // lower collider id in the high half
+    Collider* a;
+    Collider* b;
+    bool trigger;
+};
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+    using Tag = physics_detail::Tag;
+    using ColliderState = physics_detail::ColliderState;
+    using BodyState = physics_detail::BodyState;
+    using Event = physics_detail::Event;
+    using Pair = physics_detail::Pair;
+
+    explicit Impl(PhysicsWorld* owner);
+    ~Impl();
+
+    PhysicsWorld* self;
+    // Declared before the Bullet world so that they outlive it.
+    physics_detail::PairFilter filter;
+    physics_detail::ShapeCache shapes;
+    btEmptyShape emptyShape;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Collider*> colliders;    // 3D, registered
+    std::vector<BoxCollider2D*> colliders2D;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> pendingColliders;  // registered or re-homed since the last sync
+    std::vector<Rigidbody*> pendingBodies;
+    uint32_t matrixVersion = 0;
+    bool adopted = false;
+
+    // Contacts.
+    std::vector<Pair> pairs;  // touching after the last step, sorted by key
+    std::vector<Pair> scratch;
+    std::vector<Event> events;
+    std::vector<std::vector<Event>*> delivering;  // lists being delivered, outermost first
+    struct Rect2D {
+        Collider* c;
+        Rect r;
+    };
+    std::vector<Rect2D> rects;
+
+    // Sync (physics_world.cpp).
+    void Adopt();
+    void SyncAll();
+    void SyncPending();
+    void Refresh(Collider& c);
+    void Refresh(Rigidbody& b);
+    void Rebuild(Rigidbody& b);
+    void Configure(Rigidbody& b);
+    btVector3 Inertia(const btCollisionShape* shape, float mass) const;
+    void Requeue(Collider& c);
+    void ApplyForces(float dt);
+    void WriteBack();
+    void MarkShapeDirty(Rigidbody& b);
+    void Detach(Collider& c);
+    void DropSolidPart(Collider& c);
+    void DropObject(ColliderState& s);
+    Rigidbody* FindBody(const Collider& c) const;
+
+    // Contacts (contacts.cpp).
+    void ScanContacts();
+    void Scan2D();
+    void Deliver(std::vector<Event>& list);
+    // A collider leaves: its trigger overlaps end (with exits when notify) and nothing queued
+    // still names it. Forget drops it from lists being delivered (its memory is going).
+    void EndPairsOf(Collider* c, bool notify);
+    void Forget(Collider* c);
+    static Collider* Resolve(const Tag* t, int childIndex);
+};
+
+}  // namespace engine

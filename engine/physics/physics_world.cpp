@@ -1,0 +1,572 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/internal.h"
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kMinMass = 1e-6f;
+// Bullet's defaults (0.8 m/s) would put a slowly rolling car to sleep.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+constexpr float kPoseEpsilon = 1e-5f;
+
+bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() <= kPoseEpsilon * kPoseEpsilon; }
+bool Near(Quat a, Quat b) {
+    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return d >= 1 - kPoseEpsilon;
+}
+
+// Bullet keeps (1 - damping)^dt of the velocity per step; the game's drag keeps 1 - drag * dt.
+float Damping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    float keep = std::max(0.f, 1 - drag * dt);
+    return std::clamp(1 - std::pow(keep, 1 / dt), 0.f, 1.f);
+}
+
+template <class T>
+void EraseOne(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+uint32_t NextColliderId() {
+    static uint32_t next = 0;
+    return ++next;
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const Tag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Tag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b || a->owner == b->owner) return false;
+    if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
+    return Physics::LayersCollide(a->layer, b->layer);
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Sleeping and static objects keep their boxes; whatever moves them updates them.
+    world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    matrixVersion = Physics::MatrixVersion();
+}
+
+PhysicsWorld::Impl::~Impl() = default;
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Whatever is still registered forgets this world quietly; the world may outlive it.
+    Impl& m = *impl_;
+    for (Collider* c : m.colliders) {
+        m.DropObject(*c->state_);
+        c->state_.reset();
+        c->physics_ = nullptr;
+    }
+    for (BoxCollider2D* c : m.colliders2D) {
+        c->state_.reset();
+        c->physics_ = nullptr;
+    }
+    for (Rigidbody* b : m.bodies) {
+        if (b->state_->body) m.world.removeRigidBody(b->state_->body.get());
+        b->state_.reset();
+        b->physics_ = nullptr;
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    Impl& m = *impl_;
+    m.world.setGravity(ToBt(g));
+    for (Rigidbody* b : m.bodies)
+        if (BodyState& s = *b->state_; s.body && s.gravity && !s.kinematic) {
+            s.body->setGravity(ToBt(g));
+            s.body->activate(true);
+        }
+}
+
+size_t PhysicsWorld::ContactPairs() const { return impl_->pairs.size(); }
+
+void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
+
+void PhysicsWorld::OnFixedStep() {
+    Impl& m = *impl_;
+    m.SyncAll();
+    float dt = Time::fixedDeltaTime;
+    m.ApplyForces(dt);
+    m.world.stepSimulation(dt, 0, dt);
+    m.WriteBack();
+    m.ScanContacts();
+    m.Scan2D();
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component* c) {
+    if (auto* col = dynamic_cast<Collider*>(c)) {
+        if (col->physics_ == this) Remove(col, false);
+        impl_->Forget(col);
+    } else if (auto* b = dynamic_cast<Rigidbody*>(c); b && b->physics_ == this) {
+        Remove(b);
+    }
+}
+
+// ---- registration ----
+
+void PhysicsWorld::Add(Collider* c) {
+    if (c->physics_) return;
+    Impl& m = *impl_;
+    if (!c->id_) c->id_ = NextColliderId();
+    c->state_ = std::make_unique<ColliderState>();
+    ColliderState& s = *c->state_;
+    s.tag.collider = c;
+    if (c->Is2D()) {
+        auto* box = dynamic_cast<BoxCollider2D*>(c);
+        if (!box) {
+            c->state_.reset();
+            return;
+        }
+        c->physics_ = this;
+        s.flat = true;
+        s.index = m.colliders2D.size();
+        m.colliders2D.push_back(box);
+        return;
+    }
+    c->physics_ = this;
+    s.index = m.colliders.size();
+    m.colliders.push_back(c);
+    m.Requeue(*c);
+}
+
+void PhysicsWorld::Remove(Collider* c, bool notify) {
+    if (c->physics_ != this) return;
+    Impl& m = *impl_;
+    ColliderState& s = *c->state_;
+    if (s.flat) {  // no virtual calls here: this runs from the collider's destructor too
+        BoxCollider2D* last = m.colliders2D.back();
+        m.colliders2D[s.index] = last;
+        last->state_->index = s.index;
+        m.colliders2D.pop_back();
+    } else {
+        Collider* last = m.colliders.back();
+        m.colliders[s.index] = last;
+        last->state_->index = s.index;
+        m.colliders.pop_back();
+        if (s.queued) EraseOne(m.pendingColliders, c);
+        if (Rigidbody* body = s.body) {
+            bool wasSolid = s.solidPart;
+            m.Detach(*c);
+            // The body must stop using this shape before anything else looks at it.
+            if (wasSolid && notify) m.Refresh(*body);
+        }
+        m.DropObject(s);
+        m.shapes.Release(s.shape);
+    }
+    std::unique_ptr<ColliderState> gone = std::move(c->state_);
+    c->physics_ = nullptr;
+    m.EndPairsOf(c, notify);
+}
+
+void PhysicsWorld::Add(Rigidbody* b) {
+    if (b->physics_) return;
+    Impl& m = *impl_;
+    b->physics_ = this;
+    b->state_ = std::make_unique<BodyState>();
+    BodyState& s = *b->state_;
+    s.tag.body = b;
+    s.tag.owner = b;
+    s.index = m.bodies.size();
+    m.bodies.push_back(b);
+    s.queued = true;
+    m.pendingBodies.push_back(b);
+    // Colliders below it may belong to it now.
+    for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true))
+        if (c->physics_ == this && !c->state_->flat) {
+            c->state_->resolve = true;
+            m.Requeue(*c);
+        }
+}
+
+void PhysicsWorld::Remove(Rigidbody* b) {
+    if (b->physics_ != this) return;
+    Impl& m = *impl_;
+    BodyState& s = *b->state_;
+    Rigidbody* last = m.bodies.back();
+    m.bodies[s.index] = last;
+    last->state_->index = s.index;
+    m.bodies.pop_back();
+    if (s.queued) EraseOne(m.pendingBodies, b);
+    if (s.body) m.world.removeRigidBody(s.body.get());
+    // Its colliders stay; they become static or join a body further up at the next sync.
+    for (Collider* c : s.attached) {
+        ColliderState& cs = *c->state_;
+        cs.body = nullptr;
+        cs.solidPart = false;
+        cs.resolve = true;
+        m.Requeue(*c);
+    }
+    b->state_.reset();
+    b->physics_ = nullptr;
+    b->velocity_ = b->angularVelocity_ = Vec3{};
+    b->force_ = b->acceleration_ = b->impulse_ = b->velocityChange_ = Vec3{};
+}
+
+// ---- sync ----
+
+void PhysicsWorld::Impl::Requeue(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.queued) return;
+    s.queued = true;
+    pendingColliders.push_back(&c);
+}
+
+void PhysicsWorld::Impl::MarkShapeDirty(Rigidbody& b) {
+    BodyState& s = *b.state_;
+    s.shapeDirty = true;
+    if (s.queued) return;
+    s.queued = true;
+    pendingBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Adopt() {
+    if (adopted) return;
+    adopted = true;
+    World* w = self->world();
+    if (!w) return;
+    // Components enabled before this world was added never found it.
+    std::vector<Component*> all = w->AllComponents();
+    for (Component* comp : all) {
+        if (!comp || !comp->IsActiveAndEnabled()) continue;
+        if (auto* c = dynamic_cast<Collider*>(comp)) {
+            if (!c->physics_) self->Add(c);
+        } else if (auto* b = dynamic_cast<Rigidbody*>(comp); b && !b->physics_) {
+            self->Add(b);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+    Adopt();
+    for (Collider* c : pendingColliders) c->state_->queued = false;
+    pendingColliders.clear();
+    for (Collider* c : colliders) Refresh(*c);
+    for (Rigidbody* b : bodies) Refresh(*b);
+    for (Rigidbody* b : pendingBodies) b->state_->queued = false;
+    pendingBodies.clear();
+    if (Physics::MatrixVersion() != matrixVersion) {
+        // Pairs the matrix now forbids go; pairs it now allows are found again.
+        matrixVersion = Physics::MatrixVersion();
+        for (Collider* c : colliders)
+            if (c->state_->object) world.refreshBroadphaseProxy(c->state_->object.get());
+        for (Rigidbody* b : bodies)
+            if (b->state_->body) world.refreshBroadphaseProxy(b->state_->body.get());
+    }
+    shapes.Collect();
+}
+
+void PhysicsWorld::Impl::SyncPending() {
+    Adopt();
+    if (pendingColliders.empty() && pendingBodies.empty()) return;
+    std::vector<Collider*> cols;
+    cols.swap(pendingColliders);
+    for (Collider* c : cols) c->state_->queued = false;
+    for (Collider* c : cols) Refresh(*c);
+    // Refreshing colliders may queue more bodies.
+    for (size_t i = 0; i < pendingBodies.size(); ++i) Refresh(*pendingBodies[i]);
+    for (Rigidbody* b : pendingBodies) b->state_->queued = false;
+    pendingBodies.clear();
+    shapes.Collect();
+}
+
+Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->Parent())
+        for (auto& comp : o->Components())
+            if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->physics_ == self) return b;
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::DropObject(ColliderState& s) {
+    if (!s.object) return;
+    world.removeCollisionObject(s.object.get());
+    s.object.reset();
+}
+
+void PhysicsWorld::Impl::DropSolidPart(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!s.solidPart) return;
+    s.solidPart = false;
+    EraseOne(s.body->state_->children, &c);
+    MarkShapeDirty(*s.body);
+}
+
+void PhysicsWorld::Impl::Detach(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!s.body) return;
+    DropSolidPart(c);
+    EraseOne(s.body->state_->attached, &c);
+    s.body = nullptr;
+}
+
+void PhysicsWorld::Impl::Refresh(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.resolve) {
+        s.resolve = false;
+        Rigidbody* body = FindBody(c);
+        if (body != s.body) {
+            Detach(c);
+            if (body) {
+                s.body = body;
+                body->state_->attached.push_back(&c);
+            }
+        }
+    }
+
+    Transform& t = c.transform();
+    GameObject& go = c.gameObject();
+    ColliderShape desc;
+    c.Describe(t.lossyScale(), desc);
+    bool trigger = c.isTrigger;
+    bool shapeChanged = !s.shape || desc.kind != s.desc.kind || !(desc.size == s.desc.size);
+    btCollisionShape* oldShape = nullptr;
+    if (shapeChanged) {
+        oldShape = s.shape;
+        s.shape = shapes.Acquire(desc);
+    }
+    s.desc = desc;
+
+    const void* owner = s.body ? static_cast<const void*>(s.body) : static_cast<const void*>(&go);
+    bool triggerChanged = s.tag.trigger != trigger;
+    bool tagChanged = triggerChanged || s.tag.owner != owner || s.tag.layer != go.Layer();
+    s.tag.trigger = trigger;
+    s.tag.owner = owner;
+    s.tag.layer = go.Layer();
+
+    if (s.body && !trigger) {
+        // A solid part of its body's shape.
+        DropObject(s);
+        Vec3 lp = desc.offset;
+        Quat lr;
+        if (&s.body->gameObject() != &go) {
+            Transform& bt = s.body->transform();
+            Quat inv = bt.rotation().Inverse();
+            Quat r = t.rotation();
+            lp = inv * (t.position() + r * desc.offset - bt.position());
+            lr = (inv * r).Normalized();
+        }
+        if (!s.solidPart) {
+            s.solidPart = true;
+            s.body->state_->children.push_back(&c);
+            MarkShapeDirty(*s.body);
+        }
+        if (shapeChanged || !Near(lp, s.localPos) || !Near(lr, s.localRot)) {
+            s.localPos = lp;
+            s.localRot = lr;
+            MarkShapeDirty(*s.body);
+        }
+    } else {
+        DropSolidPart(c);
+        Quat r = t.rotation();
+        Vec3 p = t.position() + r * desc.offset;
+        btTransform pose(ToBt(r), ToBt(p));
+        if (!s.object || shapeChanged || triggerChanged) {
+            DropObject(s);
+            s.object = std::make_unique<btCollisionObject>();
+            btCollisionObject& o = *s.object;
+            o.setCollisionShape(s.shape);
+            o.setWorldTransform(pose);
+            o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            o.setUserPointer(&s.tag);
+            world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+            // Objects that stay put are left out of the per-step box updates.
+            if (!s.body) o.forceActivationState(ISLAND_SLEEPING);
+            s.pos = p;
+            s.rot = r;
+        } else {
+            if (!(p == s.pos) || !(r == s.rot)) {
+                s.object->setWorldTransform(pose);
+                s.object->forceActivationState(ACTIVE_TAG);
+                world.updateSingleAabb(s.object.get());
+                s.pos = p;
+                s.rot = r;
+            }
+            if (tagChanged) world.refreshBroadphaseProxy(s.object.get());
+        }
+    }
+    if (oldShape) shapes.Release(oldShape);
+}
+
+btVector3 PhysicsWorld::Impl::Inertia(const btCollisionShape* shape, float mass) const {
+    btVector3 inertia(0, 0, 0);
+    if (shape == &emptyShape) {
+        float i = 0.1f * mass;  // a solid ball of half a metre
+        inertia.setValue(i, i, i);
+    } else {
+        shape->calculateLocalInertia(mass, inertia);
+    }
+    return inertia;
+}
+
+void PhysicsWorld::Impl::Configure(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    btRigidBody& body = *s.body;
+    float mass = std::max(rb.mass, kMinMass);
+    if (s.kinematic)
+        body.setMassProps(0, btVector3(0, 0, 0));
+    else
+        body.setMassProps(mass, Inertia(body.getCollisionShape(), mass));
+    body.updateInertiaTensor();
+    if (rb.useGravity) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(s.kinematic ? btVector3(0, 0, 0) : world.getGravity());
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    body.setAngularFactor(rb.freezeRotation ? 0.f : 1.f);
+    if (rb.freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
+    float dt = Time::fixedDeltaTime;
+    body.setDamping(Damping(rb.drag, dt), Damping(rb.angularDrag, dt));
+    s.mass = rb.mass;
+    s.gravity = rb.useGravity;
+    s.freeze = rb.freezeRotation;
+    s.drag = rb.drag;
+    s.angularDrag = rb.angularDrag;
+    s.dt = dt;
+}
+
+void PhysicsWorld::Impl::Rebuild(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    if (s.body) world.removeRigidBody(s.body.get());
+
+    btCollisionShape* shape = &emptyShape;
+    std::unique_ptr<btCompoundShape> compound;
+    if (s.children.size() == 1 && Near(s.children[0]->state_->localPos, Vec3{}) &&
+        Near(s.children[0]->state_->localRot, Quat{})) {
+        shape = s.children[0]->state_->shape;
+    } else if (!s.children.empty()) {
+        compound = std::make_unique<btCompoundShape>(true, int(s.children.size()));
+        for (Collider* c : s.children) {
+            ColliderState& cs = *c->state_;
+            compound->addChildShape(btTransform(ToBt(cs.localRot), ToBt(cs.localPos)), cs.shape);
+        }
+        shape = compound.get();
+    }
+
+    if (!s.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
+        s.body = std::make_unique<btRigidBody>(info);
+        s.body->setUserPointer(&s.tag);
+        s.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        s.body->setLinearVelocity(ToBt(rb.velocity_));
+        s.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    } else {
+        s.body->setCollisionShape(shape);
+    }
+    s.compound = std::move(compound);  // the old one, if any, is no longer used
+    btRigidBody& body = *s.body;
+
+    s.kinematic = rb.isKinematic;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    Configure(rb);
+
+    Transform& t = rb.transform();
+    s.lastPos = t.position();
+    s.lastRot = t.rotation();
+    btTransform pose(ToBt(s.lastRot), ToBt(s.lastPos));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+
+    s.tag.layer = rb.gameObject().Layer();
+    s.tag.dynamic = !s.kinematic;
+    world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (s.kinematic) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    s.shapeDirty = false;
+    s.wasActive = true;
+}
+
+void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    if (s.shapeDirty || !s.body || rb.isKinematic != s.kinematic) {
+        Rebuild(rb);
+        return;
+    }
+    btRigidBody& body = *s.body;
+    if (rb.mass != s.mass || rb.useGravity != s.gravity || rb.freezeRotation != s.freeze || rb.drag != s.drag ||
+        rb.angularDrag != s.angularDrag || Time::fixedDeltaTime != s.dt)
+        Configure(rb);
+
+    // Someone moved the object: the body goes there (and wakes up).
+    Transform& t = rb.transform();
+    Vec3 p = t.position();
+    Quat r = t.rotation();
+    if (!(p == s.lastPos) || !(r == s.lastRot)) {
+        btTransform pose(ToBt(r), ToBt(p));
+        body.setWorldTransform(pose);
+        if (!s.kinematic) {
+            body.setInterpolationWorldTransform(pose);
+            body.activate(true);
+            s.wasActive = true;
+        }
+        world.updateSingleAabb(&body);
+        s.lastPos = p;
+        s.lastRot = r;
+    }
+    if (rb.gameObject().Layer() != s.tag.layer) {
+        s.tag.layer = rb.gameObject().Layer();
+        world.refreshBroadphaseProxy(&body);
+    }
+}
+
+void PhysicsWorld::Impl::ApplyForces(float dt) {
+    for (Rigidbody* rb : bodies) {
+        BodyState& s = *rb->state_;
+        Vec3 dv;
+        if (s.body && !s.kinematic) {
+            float mass = std::max(rb->mass, kMinMass);
+            dv = (rb->force_ / mass + rb->acceleration_) * dt + rb->impulse_ / mass + rb->velocityChange_;
+        }
+        rb->force_ = rb->acceleration_ = rb->impulse_ = rb->velocityChange_ = Vec3{};
+        if (dv == Vec3{}) continue;
+        s.body->setLinearVelocity(s.body->getLinearVelocity() + ToBt(dv));
+        s.body->activate(true);
+        s.wasActive = true;
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    for (Rigidbody* rb : bodies) {
+        BodyState& s = *rb->state_;
+        if (!s.body || s.kinematic) continue;
+        bool active = s.body->isActive();
+        // The step in which a body falls asleep still moved it.
+        if (!active && !s.wasActive) continue;
+        s.wasActive = active;
+        const btTransform& pose = s.body->getWorldTransform();
+        Transform& t = rb->transform();
+        t.SetPosition(FromBt(pose.getOrigin()));
+        t.SetRotation(FromBt(pose.getRotation()));
+        s.lastPos = t.position();
+        s.lastRot = t.rotation();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The Bullet world of one World. Whoever creates the World creates this and adds it
+// (world.AddSystem(&physics)); colliders and rigidbodies find it through
+// world().GetSystem<PhysicsWorld>(). Each fixed step: push moved transforms and changed
+// colliders, apply queued forces, step, write dynamic poses back, then deliver trigger,
+// collision and 2D contact callbacks.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct RaycastHit;
+
+class PhysicsWorld : public System {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void OnFixedStep() override;
+    void OnComponentDestroyed(Component* c) override;
+
+    Vec3 gravity() const;
+    void SetGravity(Vec3 g);
+
+    bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask);
+    void SyncTransforms();
+
+    // Trigger and solid pairs touching after the last step.
+    size_t ContactPairs() const;
+
+    // Internal: colliders and rigidbodies announce themselves from OnEnable/OnDisable.
+    void Add(Collider* c);
+    void Remove(Collider* c, bool notify = true);
+    void Add(Rigidbody* b);
+    void Remove(Rigidbody* b);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
