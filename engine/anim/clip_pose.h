@@ -1,0 +1,25 @@
+#pragma once
+// Internal: a clip bound to the objects it moves below one root object.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/anim_clip.h"
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+
+namespace engine::animdetail {
+
+class ClipPose {
+public:
+    // Writes the clip's pose at `time` seconds into it. Paths are looked up on first use; a
+    // path with no object is reported once (naming the `owner` component type) and skipped.
+    void Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner);
+    void Unbind() { bound_ = false; }
+
+private:
+    std::vector<Handle<GameObject>> targets_;
+    bool bound_ = false;
+};
+
+}  // namespace engine::animdetail
