@@ -1,5 +1,6 @@
 #include "tests/support/test_world.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -11,6 +12,9 @@ namespace test {
 
 TestWorld::TestWorld(const std::string& scene, const std::string& sceneDir) {
     engine::Log::SetStderr(false);
+    // Process-wide settings that outlive a world.
+    engine::Audio::SetListenerVolume(1);
+    engine::Audio::SetPaused(false);
     engine::RuntimeOptions o;
     o.headless = true;
     o.memoryPrefs = true;
