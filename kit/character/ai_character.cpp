@@ -1,0 +1,291 @@
+#include "kit/character/ai_character.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/anim/animator.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace kit {
+
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+constexpr float kArrived = 0.2f;          // a waypoint this close (on the ground plane) is reached
+constexpr float kPlayerSearchEvery = 0.5f; // seconds between searches while there is no player
+
+}  // namespace
+
+void AICharacter::Awake() {
+    home_ = transform().position();
+    rng_.seed(randomSeed != 0 ? uint32_t(randomSeed) : uint32_t(std::hash<std::string>{}(gameObject().name)));
+    animator_.Reset(GetComponentInChildren<engine::Animator>(true));
+    currentHealth = std::min(currentHealth, maxHealth);
+}
+
+void AICharacter::Start() { RebuildPatrol(); }
+
+void AICharacter::RebuildPatrol() {
+    route_ = waypoints;
+    if (route_.empty() && patrolPath)
+        for (engine::GameObject* c : patrolPath->Children()) route_.push_back(c->transform().position());
+    routeIndex_ = 0;
+    waitLeft_ = 0;
+}
+
+void AICharacter::Update() {
+    const float dt = engine::Time::deltaTime;
+    if (isDead) {
+        Fall(dt);
+        return;
+    }
+    if (attackCooldown_ > 0) attackCooldown_ -= dt;
+    speedLevel_ = 0;
+    Sense();
+    Act(dt);
+    SetAnimFloat("InputMagnitude", speedLevel_);
+}
+
+engine::GameObject* AICharacter::FindPlayer() {
+    if (!player_ && engine::Time::time >= nextPlayerSearch_) {
+        player_.Reset(world().FindWithTag(playerTag));
+        nextPlayerSearch_ = engine::Time::time + kPlayerSearchEvery;
+    }
+    return player_.Get();
+}
+
+void AICharacter::Sense() {
+    const Vec3 me = transform().position();
+    if (engine::GameObject* t = currentTarget.Get()) {
+        Damageable* d = FindDamageable(*t);
+        // Never let go closer than it would notice, or it would flicker between the two.
+        float lose = std::max({distanceToLoseTarget, minDetectDistance, maxDetectDistance});
+        if (!t->ActiveInHierarchy() || (d && d->IsDead()) || engine::Distance(t->transform().position(), me) > lose)
+            Lose();
+        return;
+    }
+    engine::GameObject* p = FindPlayer();
+    if (!p || !p->ActiveInHierarchy()) return;
+    if (Damageable* d = FindDamageable(*p); d && d->IsDead()) return;
+    Vec3 to = p->transform().position() - me;
+    float dist = to.Length();
+    if (dist <= minDetectDistance) {
+        Notice(p);
+        return;
+    }
+    if (dist > maxDetectDistance) return;
+    Vec3 flat = Flat(to).Normalized(), facing = Flat(transform().forward()).Normalized();
+    if (flat.SqrLength() == 0 || engine::Dot(flat, facing) >= std::cos(fieldOfView * 0.5f * engine::kDeg2Rad))
+        Notice(p);
+}
+
+void AICharacter::Notice(engine::GameObject* player) {
+    currentTarget.Reset(player);
+    for (const engine::Binding& b : onTargetFound) b.Invoke();
+}
+
+void AICharacter::Lose() {
+    currentTarget.Reset();
+    hasWanderPoint_ = false;
+    for (const engine::Binding& b : onTargetLost) b.Invoke();
+}
+
+void AICharacter::Act(float dt) {
+    engine::GameObject* t = currentTarget.Get();
+    if (!t) {
+        state = AIState::Patrol;
+        Patrol(dt);
+        return;
+    }
+    const Vec3 me = transform().position(), there = t->transform().position();
+    if (aggressiveAtFirstSight) {
+        state = AIState::Chase;
+        if (engine::Distance(me, there) > attackDistance) {
+            // Stop a little inside the reach so the next frame can hit.
+            Vec3 to = Flat(there - me);
+            float d = to.Length();
+            float keep = attackDistance * 0.8f;
+            if (d > keep) MoveTowards(me + to / d * (d - keep), chaseSpeed, dt);
+            return;
+        }
+        Face(Flat(there - me), dt);
+        if (attackCooldown_ <= 0) {
+            attackCooldown_ = attackInterval;
+            if (animator_ && animator_->HasParameter("Attack")) animator_->SetTrigger("Attack");
+            for (const engine::Binding& b : onAttack) b.Invoke();
+            if (Damageable* d = FindDamageable(*t)) d->TakeDamage(attackDamage, &gameObject());
+        }
+    } else if (fleeFromTarget) {
+        state = AIState::Flee;
+        Vec3 away = Flat(me - there).Normalized();
+        if (away.SqrLength() == 0) away = Flat(transform().forward()).Normalized();
+        MoveTowards(me + away * 2, patrolSpeed, dt);
+    } else {
+        state = AIState::Patrol;
+        Patrol(dt);
+    }
+}
+
+Vec3 AICharacter::NextWanderPoint() {
+    std::uniform_real_distribution<float> u(0, 1);
+    float angle = u(rng_) * 2 * engine::kPi;
+    float r = wanderRadius * std::sqrt(u(rng_));
+    return home_ + Vec3{std::sin(angle) * r, 0, std::cos(angle) * r};
+}
+
+void AICharacter::Patrol(float dt) {
+    if (waitLeft_ > 0) {
+        waitLeft_ -= dt;
+        return;
+    }
+    Vec3 goal;
+    if (!route_.empty()) {
+        goal = route_[routeIndex_ % route_.size()];
+    } else {
+        if (wanderRadius <= 0) return;
+        if (!hasWanderPoint_) {
+            wanderPoint_ = NextWanderPoint();
+            hasWanderPoint_ = true;
+        }
+        goal = wanderPoint_;
+    }
+    if (Flat(goal - transform().position()).Length() <= kArrived) {
+        if (!route_.empty()) {
+            routeIndex_ = (routeIndex_ + 1) % route_.size();
+        } else {
+            hasWanderPoint_ = false;
+        }
+        waitLeft_ = waypointWait;
+        return;
+    }
+    MoveTowards(goal, patrolSpeed, dt);
+}
+
+void AICharacter::MoveTowards(Vec3 point, float level, float dt) {
+    Vec3 pos = transform().position();
+    Vec3 to = Flat(point - pos);
+    float dist = to.Length();
+    if (dist < 1e-4f || level <= 0) return;
+    Vec3 dir = to / dist;
+    float step = std::min(dist, level * runSpeed * dt);
+    transform().SetPosition(pos + dir * step);
+    Face(dir, dt);
+    speedLevel_ = level;
+}
+
+void AICharacter::Face(Vec3 direction, float dt) {
+    if (direction.SqrLength() < 1e-8f) return;
+    Quat to = Quat::LookRotation(direction.Normalized());
+    Quat from = transform().rotation();
+    float angle = engine::Angle(from, to);
+    float step = turnSpeed * dt;
+    transform().SetRotation(angle <= step ? to : engine::Slerp(from, to, step / angle));
+}
+
+void AICharacter::AddHealth(float amount) {
+    if (isDead) return;
+    if (amount < 0) {
+        TakeDamage(-amount, nullptr);
+        return;
+    }
+    currentHealth = std::min(maxHealth, currentHealth + amount);
+}
+
+void AICharacter::TakeDamage(float amount, engine::GameObject* attacker) {
+    if (isDead || !(amount > 0)) return;
+    currentHealth = std::max(0.f, currentHealth - amount);
+    for (const engine::Binding& b : onReceiveDamage) b.Invoke();
+    if (isDead) return;  // a damage event may have killed it already
+    if (currentHealth <= 0) {
+        Die();
+        return;
+    }
+    // Being hit by the player makes it notice the player wherever it stands.
+    if (attacker && !currentTarget && attacker->tag == playerTag) Notice(attacker);
+}
+
+void AICharacter::Die() {
+    if (isDead) return;
+    isDead = true;
+    state = AIState::Dead;
+    currentTarget.Reset();
+    speedLevel_ = 0;
+    for (engine::Collider* c : gameObject().GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
+    for (engine::Rigidbody* r : gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) r->SetEnabled(false);
+    fallFrom_ = transform().rotation();
+    fallTo_ = Quat::AngleAxis(90, transform().right()) * fallFrom_;  // face down, about its feet
+    fallTime_ = 0;
+    SetAnimFloat("InputMagnitude", 0);
+    SetAnimBool("IsDead", true);
+    if (!dropPrefab.empty()) engine::Instantiate(dropPrefab, transform().position() + dropOffset, Quat::Identity());
+    for (const engine::Binding& b : onDead) b.Invoke();
+    deathListeners.Run(*this);
+}
+
+void AICharacter::Fall(float dt) {
+    if (fallTime_ < 0) return;
+    fallTime_ += dt;
+    float t = fallDuration > 0 ? std::min(1.f, fallTime_ / fallDuration) : 1.f;
+    transform().SetRotation(engine::Slerp(fallFrom_, fallTo_, t * t));
+    if (t >= 1) fallTime_ = -1;
+}
+
+void AICharacter::SetAnimFloat(const char* name, float v) const {
+    if (animator_ && animator_->HasParameter(name)) animator_->SetFloat(name, v);
+}
+void AICharacter::SetAnimBool(const char* name, bool v) const {
+    if (animator_ && animator_->HasParameter(name)) animator_->SetBool(name, v);
+}
+
+using engine::TypeBuilder;
+SKY_COMPONENT(AICharacter) {
+    using T = AICharacter;
+    b.Field("minDetectDistance", &T::minDetectDistance);
+    b.Field("maxDetectDistance", &T::maxDetectDistance);
+    b.Field("distanceToLoseTarget", &T::distanceToLoseTarget);
+    b.Field("fieldOfView", &T::fieldOfView);
+    b.Field("aggressiveAtFirstSight", &T::aggressiveAtFirstSight);
+    b.Field("fleeFromTarget", &T::fleeFromTarget);
+    b.Field("playerTag", &T::playerTag);
+    b.Field("patrolSpeed", &T::patrolSpeed);
+    b.Field("chaseSpeed", &T::chaseSpeed);
+    b.Field("runSpeed", &T::runSpeed);
+    b.Field("turnSpeed", &T::turnSpeed);
+    b.Field("waypoints", &T::waypoints);
+    b.Field("patrolPath", &T::patrolPath);
+    b.Field("waypointWait", &T::waypointWait);
+    b.Field("wanderRadius", &T::wanderRadius);
+    b.Field("randomSeed", &T::randomSeed);
+    b.Field("maxHealth", &T::maxHealth);
+    b.Field("currentHealth", &T::currentHealth);
+    b.Field("attackDistance", &T::attackDistance);
+    b.Field("attackDamage", &T::attackDamage);
+    b.Field("attackInterval", &T::attackInterval);
+    b.Field("dropPrefab", &T::dropPrefab);
+    b.Field("dropOffset", &T::dropOffset);
+    b.Field("fallDuration", &T::fallDuration);
+    b.Field("onTargetFound", &T::onTargetFound);
+    b.Field("onTargetLost", &T::onTargetLost);
+    b.Field("onAttack", &T::onAttack);
+    b.Field("onReceiveDamage", &T::onReceiveDamage);
+    b.Field("onDead", &T::onDead);
+    b.Field("isDead", &T::isDead);
+    b.Enum("state", &T::state, {"Patrol", "Chase", "Flee", "Dead"});
+    b.Field("currentTarget", &T::currentTarget);
+    b.Op("TakeDamage", static_cast<void (T::*)(float)>(&T::TakeDamage));
+    b.Op("AddHealth", &T::AddHealth);
+    b.Op("Kill", &T::Kill);
+    b.Op("SetAggressive", &T::SetAggressive);
+    b.Op("RebuildPatrol", &T::RebuildPatrol);
+}
+
+}  // namespace kit
