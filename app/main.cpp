@@ -5,6 +5,7 @@
 
 #include "app/flags.h"
 #include "engine/runtime/runtime.h"
+#include "game/core/game_constants.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         std::printf("skypatrol %s\n", SKY_VERSION);
         return 0;
     }
+    // Until the menus exist the game opens straight on the gameplay scene.
+    if (flags.runtime.scene.empty()) flags.runtime.scene = "GamePlay";
+    if (flags.level) game::GameConstants::levelNo = flags.level;
     engine::Runtime runtime(flags.runtime);
     if (!runtime.Boot()) return 1;
     return runtime.Run();

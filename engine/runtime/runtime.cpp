@@ -196,6 +196,11 @@ void Runtime::Step(const std::function<void()>& feed) {
     } else {
         SDL_Delay(30);  // out of focus: nothing advances
     }
+    if (!Application::Failure().empty() && !finished_) {
+        std::fprintf(stderr, "error: %s\n", Application::Failure().c_str());
+        Log::Error(Application::Failure());
+        RequestExit(1);
+    }
     if (Application::QuitRequested()) RequestExit(exitStatus_);
     if (options_.frames >= 0 && frame_ >= options_.frames) lastFrame_ = true;
     if (options_.seconds >= 0 && elapsed_ >= options_.seconds - 1e-9) lastFrame_ = true;
