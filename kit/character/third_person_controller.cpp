@@ -20,13 +20,6 @@ using engine::Quat;
 using engine::Time;
 using engine::Vec3;
 
-Damageable* FindDamageable(engine::GameObject& object) {
-    for (engine::GameObject* o = &object; o; o = o->Parent())
-        for (auto& c : o->Components())
-            if (auto* d = dynamic_cast<Damageable*>(c.get()); d && !c->IsDestroyed()) return d;
-    return nullptr;
-}
-
 void ThirdPersonController::Awake() {
     body_.Reset(GetComponent<engine::Rigidbody>());
     capsule_.Reset(GetComponent<engine::CapsuleCollider>());
