@@ -33,6 +33,7 @@ void VehicleCamera::SwitchView() {
 }
 
 void VehicleCamera::SetTarget(engine::GameObject* newTarget) {
+    if (target.Get() == newTarget) return;
     target.Reset(newTarget);
     snap_ = true;
 }

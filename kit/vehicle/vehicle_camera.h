@@ -26,7 +26,8 @@ public:
     std::string switchViewKey = "c";  // empty: only SwitchView()
 
     void SwitchView();
-    // Follows this object from now on, placed at once (no sweep from where the camera was).
+    // Follows this object from now on, placed at once (no sweep from where the camera was);
+    // the target it already follows changes nothing.
     void SetTarget(engine::GameObject* newTarget);
     // Takes the vehicle's own camera settings: views, distance, height and angle.
     void UseSeat(const VehicleSeat& seat);

@@ -12,14 +12,17 @@ namespace kit {
 VehicleCameraManager* VehicleCameraManager::Current() { return engine::FindObjectOfType<VehicleCameraManager>(); }
 
 void VehicleCameraManager::SetVehicleCamera(engine::GameObject* target) {
-    if (VehicleCamera* cam = vehicleCamera.Get()) {
+    VehicleCamera* cam = vehicleCamera.Get();
+    // Called again every frame of a drive, it keeps the chase view's swing going.
+    bool fresh = !vehicleView_ || !cam || cam->target.Get() != target;
+    if (cam) {
         if (target)
             if (const VehicleSeat* seat = target->GetComponentInParent<VehicleSeat>()) cam->UseSeat(*seat);
         cam->SetTarget(target);
     }
     if (engine::GameObject* p = playerCamera.Get()) p->SetActive(false);
     EnableVehicleCamera(true);
-    if (VehicleCamera* cam = vehicleCamera.Get()) cam->Snap();
+    if (cam && fresh) cam->Snap();
     vehicleView_ = true;
 }
 

@@ -15,8 +15,9 @@ public:
     engine::Handle<engine::GameObject> playerCamera;
     engine::Handle<VehicleCamera> vehicleCamera;
 
-    // Views the target (a vehicle root) through the vehicle camera; a VehicleSeat on the target
-    // lends its camera settings.
+    // Views the target (a vehicle root) through the vehicle camera; a VehicleSeat at or above
+    // the target lends its camera settings. The camera is placed at once when the view changes
+    // over; calling it again every frame while driving is harmless.
     void SetVehicleCamera(engine::GameObject* target);
     void SetPlayerCamera();
     bool IsVehicleView() const { return vehicleView_; }

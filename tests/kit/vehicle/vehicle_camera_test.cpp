@@ -103,11 +103,21 @@ TEST_F(VehicleCameras, ManagerSwitchesBetweenThePlayerAndTheVehicleCamera) {
     EXPECT_EQ(kit::VehicleCameraManager::Current(), c.manager);
 }
 
+// Sets the vehicle view every frame, as an entry sequence does while the player sits.
+class KeepsDriving : public Component {
+public:
+    kit::VehicleCameraManager* manager = nullptr;
+    GameObject* car = nullptr;
+    void Update() override { manager->SetVehicleCamera(car); }
+};
+
 TEST_F(VehicleCameras, ChaseViewSwingsRoundBehindATurningCar) {
     Cameras c = MakeCameras();
     auto car = Car("Car", {0, 0, -100}, Status::EmptyOff);
     Run(0.5f);
-    c.manager->SetVehicleCamera(car.root);
+    auto* keep = world.CreateObject("Driving")->AddComponent<KeepsDriving>();
+    keep->manager = c.manager;
+    keep->car = car.root;
     Run(1 / 60.f);
     EXPECT_NEAR(YawOf(c.vehicle), 0, 0.1f);
     car.root->transform().SetRotation(Quat::Euler(0, 90, 0));
