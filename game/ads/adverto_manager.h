@@ -47,7 +47,7 @@ public:
     static bool AssignAdUnits(std::string* error);
     // The live instance; creates one on a new kept object if no scene provides it.
     static AdvertoManager* Instance();
-    // Forgets the ad units and the instance handle (tests).
+    // Forgets the ad units, the consent cache and the instance (tests).
     static void ResetForTests();
 
     // Built when the instance is made; registered with the service at start-up.
@@ -60,6 +60,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Every operation goes through here: ad units assigned, an instance alive.
+    static void Use();
     static inline engine::Handle<AdvertoManager> instance_;
     static inline bool assigned_ = false;
     bool duplicate_ = false;
