@@ -153,12 +153,15 @@ void ThirdPersonController::Move(float dt) {
     Vec3 dir = MoveDirection();
     Vec3 want = dir.Normalized() * TargetSpeed();
     engine::Rigidbody* rb = body_.Get();
+    motorVelocity_ = engine::MoveTowards(motorVelocity_, want, moveAcceleration * dt);
     if (rb && !rb->isKinematic) {
+        // The motor owns the horizontal velocity: a push from outside moves the character over
+        // the step it is applied in, and the next step sets the motor's own velocity again.
         Vec3 v = rb->velocity();
-        Vec3 dv = engine::MoveTowards(Vec3{v.x, 0, v.z}, want, moveAcceleration * dt) - Vec3{v.x, 0, v.z};
-        if (dv.SqrLength() > 0) rb->AddForce(dv, engine::ForceMode::VelocityChange);
+        Vec3 dv = motorVelocity_ - Vec3{v.x, 0, v.z};
+        if (dv.SqrLength() > 1e-10f) rb->AddForce(dv, engine::ForceMode::VelocityChange);
     } else {
-        transform().Translate(want * dt, true);
+        transform().Translate(motorVelocity_ * dt, true);
     }
     if (dir.SqrLength() > 1e-4f) {
         Quat to = Quat::LookRotation(dir.Normalized());

@@ -38,7 +38,7 @@ public:
     float freeSprintSpeed = 6;
     bool walkByDefault = false;   // a full stick walks instead of running
     float rotationSpeed = 540;    // degrees per second turning to face the way it moves
-    float moveAcceleration = 30;  // how fast the horizontal velocity reaches the wanted one
+    float moveAcceleration = 30;  // how fast the motor's horizontal velocity reaches the wanted one
     float jumpSpeed = 5;          // upward speed at take-off
     float minJumpTime = 0.2f;     // a jump lasts at least this long before it can land
     float extraGravity = 10;      // pull (units/s^2) on an airborne character that is not jumping
@@ -137,6 +137,7 @@ private:
     mutable engine::Handle<ThirdPersonCamera> cameraFound_;
     mutable double nextCameraSearch_ = 0;
     engine::Handle<ActionTrigger> currentAction_;
+    engine::Vec3 motorVelocity_;  // horizontal, smoothed towards what the input asks for
     float jumpTime_ = 0;
     double nextAttackTime_ = 0;
 };

@@ -350,3 +350,22 @@ TEST_F(Character, AGameStepCanTakeOverTheGroundCheck) {
     EXPECT_TRUE(c->isGrounded);
     EXPECT_FLOAT_EQ(c->freeSprintSpeed, 4);
 }
+
+TEST_F(Character, AHorizontalPushMovesItOnlyOverTheStepItLandsIn) {
+    // A forward force every step (a boost) speeds the character up by the same amount each step
+    // instead of piling up, and lets go the step after it stops.
+    kit::ThirdPersonController* c = Player({0, 5, 0});
+    c->body()->useGravity = false;
+    c->groundCheckInMotor = false;
+    bool boost = true;
+    c->motorSteps.Add([&](kit::ThirdPersonController& who) {
+        if (boost) who.body()->AddRelativeForce({0, 0, 50000}, ForceMode::Force);
+    });
+    const float perStep = 50000 / 70.f * kStep;  // 14.3 m/s
+    Step(10);
+    EXPECT_NEAR(c->body()->velocity().z, perStep, 0.05f);
+    EXPECT_NEAR(c->transform().position().z, 10 * perStep * kStep, 0.05f);
+    boost = false;
+    Step(2);
+    EXPECT_NEAR(c->body()->velocity().z, 0, 1e-3f);
+}
