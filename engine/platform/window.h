@@ -1,0 +1,68 @@
+#pragma once
+// The desktop window: SDL2 with an OpenGL 3.3 core context. It feeds engine::Input from SDL
+// events (keys by name, mouse and touch as pointer 0, wheel, screen size) and owns the
+// buffer swap. F11 or alt+enter toggles fullscreen.
+//
+// Each frame: PumpEvents(); world.Frame(dt); [Screenshot(path)]; Swap().
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Sky Patrol";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+class Window {
+public:
+    // nullptr (and a logged error) when there is no display or no 3.3 core context.
+    static std::unique_ptr<Window> Create(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Starts the input frame (Input::BeginFrame) and feeds every pending event.
+    void PumpEvents();
+    void Swap();
+
+    // True once the window was closed or Application::Quit() was called.
+    bool ShouldQuit() const;
+    bool HasFocus() const { return focused_; }
+    std::function<void(bool focused)> onFocusChanged;
+
+    bool IsFullscreen() const;
+    void SetFullscreen(bool on);
+    Vec2 Size() const;  // drawable pixels
+    void SetTitle(const std::string& title);
+
+    // Writes the frame drawn so far as PNG; call before Swap(). False (and logged) on failure.
+    bool Screenshot(const std::string& path) const;
+
+    SDL_Window* Handle() const { return window_; }
+
+    // Feeds one event into Input (exposed for tests that synthesise SDL events).
+    void HandleEvent(const SDL_Event& e);
+
+private:
+    Window() = default;
+    void UpdateScreenSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool closed_ = false;
+    bool focused_ = true;
+    long long touchFinger_ = -1;  // the finger acting as pointer 0
+};
+
+}  // namespace engine

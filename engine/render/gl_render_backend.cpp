@@ -1,0 +1,414 @@
+#include "engine/render/gl_render_backend.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/render/font.h"
+#include "engine/render/view_batches.h"
+
+namespace engine {
+namespace {
+
+// Shader bodies stay inside what GLSL ES 3.00 accepts; only the version line differs on phones.
+const char* kHeader = "#version 330 core\n";
+
+const char* kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+out vec3 vLit;
+out float vVisible;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    // Inverse-transpose of rotation * scale without a matrix inverse: divide by scale squared.
+    mat3 m = mat3(aModel);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
+    float lambert = max(dot(n, -uSunDirection), 0.0);
+    vLit = aColor.rgb * (uAmbient + uSunColor * lambert);
+    float d = length(world.xyz - uCameraPosition);
+    float visible = 1.0;
+    if (uFog.x > 2.5) {
+        float x = uFog.w * d;
+        visible = exp(-x * x);
+    } else if (uFog.x > 1.5) {
+        visible = exp(-uFog.w * d);
+    } else if (uFog.x > 0.5) {
+        visible = clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    }
+    vVisible = visible;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kSceneFragment = R"(
+precision mediump float;
+in vec3 vLit;
+in float vVisible;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uFogColor, vLit, vVisible), 1.0);
+}
+)";
+
+const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* body, const char* what) {
+    GLuint s = glCreateShader(type);
+    const char* parts[] = {kHeader, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("shader ") + what + " did not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
+    if (!v || !f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error(std::string("shader ") + what + " did not link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
+    GLuint t;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        // Small text samples a smaller level; the atlas padding keeps glyphs apart down to level 2.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return t;
+}
+
+constexpr size_t kFlushEvery = 256;  // instances
+
+// Points the per-instance attributes of the bound VAO at instance `first` of its buffer.
+void PointInstances(size_t first) {
+    const size_t base = first * sizeof(MeshInstance);
+    for (int col = 0; col < 4; ++col)
+        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              (void*)(base + offsetof(MeshInstance, model) + col * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
+}
+
+struct ShapeBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
+    GLsizei indexCount = 0;
+    size_t capacity = 0;  // instances the buffer holds
+};
+
+}  // namespace
+
+struct GlRenderBackend::Gl {
+    GLuint sceneProgram = 0, uiProgram = 0;
+    GLint uViewProjection = -1, uSunDirection = -1, uSunColor = -1, uAmbient = -1, uCameraPosition = -1,
+          uFogColor = -1, uFog = -1, uUiProjection = -1, uUiTexture = -1;
+    std::array<ShapeBuffers, kMeshShapeCount * kMeshLods> shapes;  // shape * kMeshLods + lod
+    ViewBatches batches;
+    GLuint uiVao = 0, uiBuffer = 0;
+    size_t uiCapacity = 0;
+    GLuint white = 0;
+    GLuint fontTexture = 0;
+    const Font* fontUploaded = nullptr;
+    std::unordered_map<std::string, GLuint> sprites;
+};
+
+GlRenderBackend::GlRenderBackend() : gl_(std::make_unique<Gl>()) {}
+
+GlRenderBackend::~GlRenderBackend() {
+    Gl& g = *gl_;
+    for (auto& s : g.shapes) {
+        GLuint bufs[] = {s.vertices, s.indices, s.instances};
+        glDeleteBuffers(3, bufs);
+        glDeleteVertexArrays(1, &s.vao);
+    }
+    glDeleteBuffers(1, &g.uiBuffer);
+    glDeleteVertexArrays(1, &g.uiVao);
+    glDeleteTextures(1, &g.white);
+    if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
+    for (auto& [name, t] : g.sprites)
+        if (t != g.white) glDeleteTextures(1, &t);
+    glDeleteProgram(g.sceneProgram);
+    glDeleteProgram(g.uiProgram);
+}
+
+std::unique_ptr<GlRenderBackend> GlRenderBackend::Create() {
+    if (epoxy_gl_version() < 33) {
+        Log::Error("OpenGL 3.3 is needed; this context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                   std::to_string(epoxy_gl_version() % 10));
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderBackend> b(new GlRenderBackend());
+    if (!b->Init()) return nullptr;
+    return b;
+}
+
+bool GlRenderBackend::Init() {
+    Gl& g = *gl_;
+    g.sceneProgram = Link(kSceneVertex, kSceneFragment, "scene");
+    g.uiProgram = Link(kUiVertex, kUiFragment, "ui");
+    if (!g.sceneProgram || !g.uiProgram) return false;
+    g.uViewProjection = glGetUniformLocation(g.sceneProgram, "uViewProjection");
+    g.uSunDirection = glGetUniformLocation(g.sceneProgram, "uSunDirection");
+    g.uSunColor = glGetUniformLocation(g.sceneProgram, "uSunColor");
+    g.uAmbient = glGetUniformLocation(g.sceneProgram, "uAmbient");
+    g.uCameraPosition = glGetUniformLocation(g.sceneProgram, "uCameraPosition");
+    g.uFogColor = glGetUniformLocation(g.sceneProgram, "uFogColor");
+    g.uFog = glGetUniformLocation(g.sceneProgram, "uFog");
+    g.uUiProjection = glGetUniformLocation(g.uiProgram, "uProjection");
+    g.uUiTexture = glGetUniformLocation(g.uiProgram, "uTexture");
+
+    for (size_t i = 0; i < g.shapes.size(); ++i) {
+        const MeshData& mesh = BuiltinMesh(MeshShape(i / kMeshLods), int(i % kMeshLods));
+        ShapeBuffers& s = g.shapes[i];
+        glGenVertexArrays(1, &s.vao);
+        glBindVertexArray(s.vao);
+        glGenBuffers(1, &s.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, px));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, nx));
+        glGenBuffers(1, &s.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+                     GL_STATIC_DRAW);
+        s.indexCount = GLsizei(mesh.indices.size());
+        glGenBuffers(1, &s.instances);
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+        for (int col = 0; col < 4; ++col) {
+            glEnableVertexAttribArray(2 + col);
+            glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  (void*)(offsetof(MeshInstance, model) + col * 4 * sizeof(float)));
+            glVertexAttribDivisor(2 + col, 1);
+        }
+        glEnableVertexAttribArray(6);
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)offsetof(MeshInstance, color));
+        glVertexAttribDivisor(6, 1);
+    }
+
+    glGenVertexArrays(1, &g.uiVao);
+    glBindVertexArray(g.uiVao);
+    glGenBuffers(1, &g.uiBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, r));
+    glBindVertexArray(0);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    g.white = MakeTexture(1, 1, whitePixel, false);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        Log::Error("OpenGL set-up failed with error " + std::to_string(err));
+        return false;
+    }
+    return true;
+}
+
+void GlRenderBackend::BeginFrame(int w, int h) {
+    width_ = w;
+    height_ = h;
+    drawCalls_ = 0;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderBackend::DrawScene(const SceneFrame& scene) {
+    Gl& g = *gl_;
+    const SceneLighting& l = scene.lighting;
+    glUseProgram(g.sceneProgram);
+    glUniform3f(g.uSunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+    glUniform3f(g.uSunColor, l.sunColor.r, l.sunColor.g, l.sunColor.b);
+    glUniform3f(g.uAmbient, l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform3f(g.uFogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    float mode = !l.fog ? 0.f : l.fogMode == FogMode::Linear ? 1.f : l.fogMode == FogMode::Exponential ? 2.f : 3.f;
+    glUniform4f(g.uFog, mode, l.fogStart, l.fogEnd, l.fogDensity);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // meshes wind clockwise seen from outside
+    glDisable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    for (const RenderView& v : scene.views) {
+        GLint x = GLint(v.pixelRect.x + 0.5f), y = GLint(v.pixelRect.y + 0.5f);
+        GLsizei w = GLsizei(v.pixelRect.width + 0.5f), h = GLsizei(v.pixelRect.height + 0.5f);
+        glViewport(x, y, w, h);
+        glScissor(x, y, w, h);
+        if (v.clear == CameraClearFlags::Skybox || v.clear == CameraClearFlags::SolidColor) {
+            glClearColor(v.clearColor.r, v.clearColor.g, v.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (v.clear == CameraClearFlags::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        Mat4 vp = v.projection * v.view;
+        glUniformMatrix4fv(g.uViewProjection, 1, GL_FALSE, vp.m);
+        glUniform3f(g.uCameraPosition, v.position.x, v.position.y, v.position.z);
+        // Each camera streams only what it sees, nearest first.
+        BuildViewBatches(scene, v, g.batches);
+        for (size_t i = 0; i < g.shapes.size(); ++i) {
+            const auto& list = g.batches.lists[i];
+            if (list.empty()) continue;
+            ShapeBuffers& s = g.shapes[i];
+            glBindVertexArray(s.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+            if (list.size() > s.capacity) s.capacity = std::max(list.size(), s.capacity * 2);
+            // Orphaning the old storage lets the driver keep drawing from it meanwhile.
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.size() * sizeof(MeshInstance)), list.data());
+            // In runs of kFlushEvery with a flush after each: a software rasteriser (llvmpipe)
+            // starts filling pixels while the next run is still being set up; on a GPU a
+            // flush is only an early submit.
+            for (size_t first = 0; first < list.size(); first += kFlushEvery) {
+                size_t n = std::min(kFlushEvery, list.size() - first);
+                if (first > 0) PointInstances(first);
+                glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(n));
+                glFlush();
+                ++drawCalls_;
+            }
+            if (list.size() > kFlushEvery) PointInstances(0);
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+}
+
+unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {
+    Gl& g = *gl_;
+    if (name.empty()) return g.white;
+    if (name == kFontTexture) {
+        if (!ui.font) return g.white;
+        if (g.fontUploaded != ui.font) {
+            if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
+            g.fontTexture = MakeTexture(ui.font->Width(), ui.font->Height(), ui.font->Pixels().data(), true);
+            g.fontUploaded = ui.font;
+        }
+        return g.fontTexture;
+    }
+    if (auto it = g.sprites.find(name); it != g.sprites.end()) return it->second;
+    std::string path = Paths::Asset("textures/" + name + ".png");
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);  // GL's first row is the bottom one
+    uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    GLuint t = g.white;
+    if (pixels) {
+        t = MakeTexture(w, h, pixels, false);
+        stbi_image_free(pixels);
+    } else {
+        Log::Warning("sprite texture not found, drawing plain colour: " + path);
+    }
+    g.sprites[name] = t;
+    return t;
+}
+
+void GlRenderBackend::DrawUi(const UiFrame& ui) {
+    Gl& g = *gl_;
+    if (ui.vertices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width_, height_);
+    glUseProgram(g.uiProgram);
+    Mat4 p = Mat4::Ortho2D(float(width_), float(height_));
+    glUniformMatrix4fv(g.uUiProjection, 1, GL_FALSE, p.m);
+    glUniform1i(g.uUiTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindVertexArray(g.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.uiBuffer);
+    if (ui.vertices.size() > g.uiCapacity) g.uiCapacity = std::max(ui.vertices.size(), g.uiCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.uiCapacity * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data());
+    for (const UiBatch& b : ui.batches) {
+        if (!b.vertexCount) continue;
+        glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
+        glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::EndFrame() { ++frames_; }
+
+}  // namespace engine

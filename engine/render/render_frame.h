@@ -1,0 +1,74 @@
+#pragma once
+// What the render system hands a backend each frame: the 3D scene seen by each camera, then
+// the UI as coloured, textured triangles. Plain data, so it can be checked without a GPU.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/render/mat4.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+
+namespace engine {
+
+struct MeshInstance {
+    float model[16];  // column-major local-to-world
+    float color[4];
+};
+
+struct RenderView {
+    Rect pixelRect;  // bottom-left origin, pixels
+    Mat4 view;
+    Mat4 projection;
+    Vec3 position;
+    CameraClearFlags clear = CameraClearFlags::Skybox;
+    Color clearColor;
+};
+
+struct SceneLighting {
+    Vec3 sunDirection{0, -1, 0};  // travel direction
+    Color sunColor{1, 1, 1, 1};   // intensity folded in
+    Color ambient{0.4f, 0.4f, 0.4f, 1};
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor;
+    float fogStart = 0, fogEnd = 1, fogDensity = 0;
+};
+
+struct SceneFrame {
+    SceneLighting lighting;
+    std::vector<RenderView> views;  // in draw order
+    std::array<std::vector<MeshInstance>, kMeshShapeCount> instances;  // by MeshShape
+    size_t InstanceCount() const;
+};
+
+struct UiVertex {
+    float x, y;  // window pixels, origin bottom-left
+    float u, v;
+    float r, g, b, a;
+};
+
+// A run of triangles sharing one texture: "" is plain colour, kFontTexture the glyph atlas,
+// anything else a sprite name (assets/textures/<name>.png).
+struct UiBatch {
+    std::string texture;
+    size_t firstVertex = 0;
+    size_t vertexCount = 0;
+};
+inline const char* const kFontTexture = "@font";
+
+class Font;
+
+struct UiFrame {
+    std::vector<UiVertex> vertices;
+    std::vector<UiBatch> batches;
+    const Font* font = nullptr;  // whose atlas kFontTexture means
+    void Clear() { vertices.clear(); batches.clear(); }
+    // Two triangles; uv (u0,v0) at the bottom-left corner.
+    void AddQuad(const std::string& texture, Rect r, Color c, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+    size_t QuadCount() const { return vertices.size() / 6; }
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/paths.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/ui_pass.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(RenderBackend& backend) : backend_(backend) {}
+RenderSystem::~RenderSystem() = default;
+
+size_t SceneFrame::InstanceCount() const {
+    size_t n = 0;
+    for (auto& v : instances) n += v.size();
+    return n;
+}
+
+void UiFrame::AddQuad(const std::string& texture, Rect r, Color c, float u0, float v0, float u1, float v1) {
+    if (batches.empty() || batches.back().texture != texture)
+        batches.push_back(UiBatch{texture, vertices.size(), 0});
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    UiVertex q[4] = {{x0, y0, u0, v0, c.r, c.g, c.b, c.a},
+                     {x1, y0, u1, v0, c.r, c.g, c.b, c.a},
+                     {x1, y1, u1, v1, c.r, c.g, c.b, c.a},
+                     {x0, y1, u0, v1, c.r, c.g, c.b, c.a}};
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[i]);
+    batches.back().vertexCount += 6;
+}
+
+void RenderSystem::OnRender() {
+    Vec2 size = Camera::ScreenSize();
+    backend_.BeginFrame(int(size.x), int(size.y));
+    if (backend_.WantsFrames()) {
+        BuildScene(scene_);
+        backend_.DrawScene(scene_);
+        BuildUi(ui_);
+        backend_.DrawUi(ui_);
+    }
+    backend_.EndFrame();
+}
+
+void RenderSystem::BuildScene(SceneFrame& out) const {
+    const RenderSettings& rs = RenderSettings::Current();
+    SceneLighting& l = out.lighting;
+    if (const Light* sun = Light::Sun()) {
+        l.sunDirection = sun->Direction();
+        l.sunColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+    } else {
+        // No sun in the scene: a soft light from above keeps shapes readable.
+        l.sunDirection = Vec3{0.3f, -1, 0.45f}.Normalized();
+        l.sunColor = {0.8f, 0.8f, 0.8f, 1};
+    }
+    l.ambient = rs.ambientLight;
+    l.fog = rs.fog;
+    l.fogMode = rs.fogMode;
+    l.fogColor = rs.fogColor;
+    l.fogStart = rs.fogStartDistance;
+    l.fogEnd = rs.fogEndDistance;
+    l.fogDensity = rs.fogDensity;
+
+    out.views.clear();
+    for (Camera* c : Camera::AllEnabled()) {
+        RenderView v;
+        v.pixelRect = c->PixelRect();
+        if (v.pixelRect.width < 1 || v.pixelRect.height < 1) continue;
+        v.view = c->ViewMatrix();
+        v.projection = c->ProjectionMatrix();
+        v.position = c->transform().position();
+        v.clear = c->clearFlags;
+        v.clearColor = c->clearFlags == CameraClearFlags::Skybox ? rs.skyColor : c->backgroundColor;
+        out.views.push_back(v);
+    }
+
+    for (auto& list : out.instances) list.clear();
+    if (out.views.empty()) return;
+    const World* world = World::Current();
+    for (const MeshRenderer* r : MeshRenderer::AllEnabled()) {
+        if (&r->world() != world || r->IsDestroyed()) continue;
+        auto& list = out.instances[size_t(r->mesh)];
+        MeshInstance& inst = list.emplace_back();
+        r->transform().WorldMatrix(inst.model);
+        inst.color[0] = r->color.r;
+        inst.color[1] = r->color.g;
+        inst.color[2] = r->color.b;
+        inst.color[3] = r->color.a;
+    }
+}
+
+void RenderSystem::BuildUi(UiFrame& out) {
+    out.Clear();
+    out.font = nullptr;
+    const World* world = World::Current();
+    const UiSystem* ui = world ? world->GetSystem<UiSystem>() : nullptr;
+    if (!ui) return;
+    std::vector<UiDrawItem> items = ui->DrawList();
+    if (items.empty()) return;
+    BuildUiFrame(items, UiFont(), out);
+}
+
+const Font* RenderSystem::UiFont() {
+    if (!fontTried_) {
+        fontTried_ = true;
+        font_ = Font::Load(Paths::Asset("fonts/DejaVuSans.ttf"));
+    }
+    return font_.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/render/view_batches.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+struct Plane {
+    float a, b, c, d;  // inside when a x + b y + c z + d >= 0, (a, b, c) unit length
+};
+
+// The six clip planes of a view-projection matrix (rows combined, as usual).
+std::array<Plane, 6> Frustum(const Mat4& vp) {
+    auto row = [&](int r) { return std::array<float, 4>{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
+    auto w = row(3);
+    std::array<Plane, 6> planes;
+    int k = 0;
+    for (int r = 0; r < 3; ++r)
+        for (float sign : {1.f, -1.f}) {
+            auto v = row(r);
+            float a = w[0] + sign * v[0], b = w[1] + sign * v[1], c = w[2] + sign * v[2], d = w[3] + sign * v[3];
+            float len = std::sqrt(a * a + b * b + c * c);
+            if (len < 1e-12f) len = 1;
+            planes[k++] = {a / len, b / len, c / len, d / len};
+        }
+    return planes;
+}
+
+struct Keyed {
+    float depth;
+    const MeshInstance* instance;
+};
+
+}  // namespace
+
+size_t ViewBatches::Count() const {
+    size_t n = 0;
+    for (auto& l : lists) n += l.size();
+    return n;
+}
+
+void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatches& out) {
+    for (auto& l : out.lists) l.clear();
+    const Mat4 vp = view.projection * view.view;
+    const auto planes = Frustum(vp);
+    // Pixels per world unit at depth 1 (perspective) or anywhere (orthographic: w stays 1).
+    const float pixelsPerUnit = view.projection.At(1, 1) * view.pixelRect.height * 0.5f;
+    static thread_local std::array<std::vector<Keyed>, kMeshLods> keyed;
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        const MeshShape shape = MeshShape(s);
+        const float shapeRadius = MeshBoundingRadius(shape);
+        const bool hasCoarse = shape != MeshShape::Box && shape != MeshShape::Plane;
+        for (auto& k : keyed) k.clear();
+        for (const MeshInstance& inst : scene.instances[s]) {
+            const float* m = inst.model;
+            float sx = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+            float sy = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+            float sz = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+            float radius = shapeRadius * std::sqrt(std::max({sx, sy, sz}));
+            float cx = m[12], cy = m[13], cz = m[14];
+            bool inside = true;
+            for (const Plane& p : planes)
+                if (p.a * cx + p.b * cy + p.c * cz + p.d < -radius) {
+                    inside = false;
+                    break;
+                }
+            if (!inside) continue;
+            float w = vp.At(3, 0) * cx + vp.At(3, 1) * cy + vp.At(3, 2) * cz + vp.At(3, 3);
+            float ahead = view.view.At(2, 0) * cx + view.view.At(2, 1) * cy + view.view.At(2, 2) * cz + view.view.At(2, 3);
+            float pixels = 2 * radius * pixelsPerUnit / std::max(w, 1e-3f);
+            if (pixels < kHiddenBelowPixels) continue;
+            int lod = !hasCoarse ? 0 : pixels < kLod2BelowPixels ? 2 : pixels < kLod1BelowPixels ? 1 : 0;
+            keyed[lod].push_back({ahead, &inst});
+        }
+        for (int lod = 0; lod < kMeshLods; ++lod) {
+            auto& k = keyed[lod];
+            std::sort(k.begin(), k.end(), [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
+            auto& list = out.List(shape, lod);
+            list.reserve(k.size());
+            for (const Keyed& e : k) list.push_back(*e.instance);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// One camera's share of a frame: the renderers inside its view, the coarse shapes for those
+// only a few dozen pixels across, nearest first so the depth test turns hidden pixels away
+// before they are shaded. Backend-independent, so it is tested without a GPU.
+#include <array>
+#include <vector>
+
+#include "engine/render/render_frame.h"
+
+namespace engine {
+
+// On-screen diameters (pixels, of the bounding sphere) below which a round shape takes detail
+// level 1, level 2, or is not drawn at all.
+constexpr float kLod1BelowPixels = 48;
+constexpr float kLod2BelowPixels = 16;
+constexpr float kHiddenBelowPixels = 0.5f;
+
+struct ViewBatches {
+    std::array<std::vector<MeshInstance>, kMeshShapeCount * kMeshLods> lists;  // shape * kMeshLods + lod
+    std::vector<MeshInstance>& List(MeshShape shape, int lod) { return lists[size_t(shape) * kMeshLods + lod]; }
+    size_t Count() const;
+};
+
+void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatches& out);
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// Draws real frames when a display is there (xvfb-run); skips cleanly otherwise.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_render_backend.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+using namespace engine;
+
+namespace {
+
+// One window for every GL test, open until the process ends.
+Window* SharedWindow() {
+    static Window* window = [] {
+        WindowOptions opts;
+        opts.vsync = false;
+        opts.resizable = false;
+        return Window::Create(opts).release();
+    }();
+    return window;
+}
+
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int yFromTop) const { return &rgb[(size_t(yFromTop) * w + x) * 3]; }
+};
+
+Pixels ReadPng(const std::string& path) {
+    Pixels p;
+    int n = 0;
+    uint8_t* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 3);
+    if (data) {
+        p.rgb.assign(data, data + size_t(p.w) * p.h * 3);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST(Render, GlBackendDrawsCamerasMeshesAndUiIntoTheWindow) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    Window* window = SharedWindow();
+    if (!window) GTEST_SKIP() << "no window could be opened";
+    auto backend = GlRenderBackend::Create();
+    ASSERT_TRUE(backend);
+    {
+        World world;
+        UiSystem ui;
+        RenderSystem render(*backend);
+        world.AddSystem(&ui);
+        world.AddSystem(&render);
+
+        auto* settings = world.CreateObject("settings")->AddComponent<RenderSettings>();
+        settings->fog = false;
+        GameObject* camObj = world.CreateObject("cam");
+        camObj->transform().localPosition = {0, 0, -5};
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0, 0, 1, 1};
+        GameObject* corner = world.CreateObject("corner cam");
+        auto* cornerCam = corner->AddComponent<Camera>();
+        cornerCam->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+        cornerCam->depth = 1;
+        cornerCam->orthographic = true;
+        cornerCam->clearFlags = CameraClearFlags::SolidColor;
+        cornerCam->backgroundColor = {0, 1, 0, 1};
+        corner->transform().localPosition = {100, 0, 0};  // sees nothing but its background
+
+        GameObject* box = world.CreateObject("box");
+        auto* r = box->AddComponent<MeshRenderer>();
+        r->color = {1, 0, 0, 1};
+
+        // A white panel in the bottom-left corner of the canvas.
+        GameObject* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* panel = world.CreateObject("Panel", canvas);
+        auto* rt = panel->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->pivot = {0, 0};
+        rt->sizeDelta = {300, 150};
+        panel->AddComponent<Image>()->color = {1, 1, 1, 1};
+
+        std::string path = (std::filesystem::temp_directory_path() / "sky_gl_test.png").string();
+        window->PumpEvents();
+        world.Frame(1 / 60.f);
+        ASSERT_TRUE(window->Screenshot(path));
+        window->Swap();
+        world.RemoveSystem(&render);
+        world.RemoveSystem(&ui);
+
+        Pixels px = ReadPng(path);
+        std::filesystem::remove(path);
+        ASSERT_EQ(px.w, 1280);
+        ASSERT_EQ(px.h, 720);
+        const uint8_t* centre = px.At(640, 360);
+        EXPECT_GT(centre[0], 100) << "the lit red box";
+        EXPECT_LT(centre[1], 40);
+        EXPECT_LT(centre[2], 40);
+        const uint8_t* sky = px.At(300, 100);  // upper left in the PNG: the main camera's background
+        EXPECT_EQ(sky[2], 255);
+        EXPECT_EQ(sky[0], 0);
+        const uint8_t* map = px.At(1200, 60);  // top right: the corner camera drawn later
+        EXPECT_EQ(map[1], 255);
+        EXPECT_EQ(map[2], 0);
+        const uint8_t* panelPx = px.At(50, 700);  // bottom left: the UI panel over everything
+        EXPECT_EQ(panelPx[0], 255);
+        EXPECT_EQ(panelPx[1], 255);
+        EXPECT_EQ(panelPx[2], 255);
+        EXPECT_GE(backend->DrawCalls(), 2);
+    }
+    backend.reset();
+    Input::Reset();
+}

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/math.h"
+#include "engine/render/mesh.h"
+
+using namespace engine;
+
+namespace {
+Vec3 Pos(const MeshVertex& v) { return {v.px, v.py, v.pz}; }
+Vec3 Normal(const MeshVertex& v) { return {v.nx, v.ny, v.nz}; }
+}  // namespace
+
+TEST(Render, BuiltinMeshesWindClockwiseFromOutsideWithOutwardNormals) {
+    // Back-face culling keeps the faces whose Cross(b - a, c - a) points at the viewer's side;
+    // a face wound the other way would vanish on screen.
+    for (int lod = 0; lod < kMeshLods; ++lod)
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        const MeshData& m = BuiltinMesh(MeshShape(s), lod);
+        SCOPED_TRACE(std::string(MeshShapeName(MeshShape(s))) + " detail " + std::to_string(lod));
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        for (uint16_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+        for (const MeshVertex& v : m.vertices) {
+            EXPECT_NEAR(Normal(v).Length(), 1, 1e-4f);
+            // Outward: away from the shape's axis (every shape is convex about its centre line).
+            Vec3 p = Pos(v);
+            Vec3 fromAxis = MeshShape(s) == MeshShape::Plane ? Vec3{0, 1, 0} : p;
+            if (MeshShape(s) == MeshShape::Capsule) fromAxis.y -= std::clamp(p.y, -0.5f, 0.5f);
+            EXPECT_GE(Dot(Normal(v), fromAxis), -1e-4f);
+        }
+        int faces = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            const MeshVertex &a = m.vertices[m.indices[t]], &b = m.vertices[m.indices[t + 1]],
+                             &c = m.vertices[m.indices[t + 2]];
+            Vec3 face = Cross(Pos(b) - Pos(a), Pos(c) - Pos(a));
+            if (face.Length() < 1e-7f) continue;  // sliver at a pole
+            ++faces;
+            EXPECT_GT(Dot(face, Normal(a) + Normal(b) + Normal(c)), 0) << "triangle " << t / 3;
+        }
+        EXPECT_GT(faces, 0);
+        // Every vertex is inside the radius the culling uses.
+        for (const MeshVertex& v : m.vertices) EXPECT_LE(Pos(v).Length(), MeshBoundingRadius(MeshShape(s)) + 1e-4f);
+    }
+}
+
+TEST(Render, BuiltinMeshesHaveTheUsualPrimitiveSizes) {
+    struct Case {
+        MeshShape shape;
+        Vec3 size;
+    };
+    const Case cases[] = {{MeshShape::Box, {1, 1, 1}},       {MeshShape::Plane, {10, 0, 10}},
+                          {MeshShape::Capsule, {1, 2, 1}},   {MeshShape::Cylinder, {1, 2, 1}},
+                          {MeshShape::Sphere, {1, 1, 1}}};
+    for (const Case& c : cases) {
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const MeshVertex& v : BuiltinMesh(c.shape).vertices) {
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        }
+        Vec3 size = hi - lo, centre = (hi + lo) * 0.5f;
+        SCOPED_TRACE(MeshShapeName(c.shape));
+        EXPECT_NEAR(size.x, c.size.x, 1e-4f);
+        EXPECT_NEAR(size.y, c.size.y, 1e-4f);
+        EXPECT_NEAR(size.z, c.size.z, 1e-2f);  // 16 segments reach the full radius on X only
+        EXPECT_NEAR(centre.x, 0, 1e-2f);
+        EXPECT_NEAR(centre.y, 0, 1e-4f);
+    }
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::SetScreenSize({800, 600});
+        backend.keepFrames = true;
+        world.AddSystem(&render);
+    }
+    void TearDown() override {
+        world.RemoveSystem(&render);
+        Input::Reset();
+    }
+    Camera* AddCamera(const char* name, float depth, Rect rect = {0, 0, 1, 1}) {
+        auto* c = world.CreateObject(name)->AddComponent<Camera>();
+        c->depth = depth;
+        c->rect = rect;
+        return c;
+    }
+    MeshRenderer* AddShape(MeshShape shape, Vec3 pos, Color color = Color::White(), GameObject* parent = nullptr) {
+        GameObject* o = world.CreateObject("shape", parent);
+        o->transform().localPosition = pos;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = shape;
+        r->color = color;
+        return r;
+    }
+
+    World world;
+    NullRenderBackend backend;
+    RenderSystem render{backend};
+};
+
+}  // namespace
+
+TEST_F(RenderSystemTest, CamerasBecomeViewsInDepthOrderWithTheirClearColours) {
+    auto* rs = world.CreateObject("settings")->AddComponent<RenderSettings>();
+    rs->skyColor = {0.1f, 0.2f, 0.3f, 1};
+    Camera* overlay = AddCamera("overlay", 5, {0.5f, 0.5f, 0.5f, 0.5f});
+    overlay->clearFlags = CameraClearFlags::DepthOnly;
+    Camera* mainCam = AddCamera("main", -1);
+    Camera* map = AddCamera("map", 2, {0, 0, 0.25f, 0.25f});
+    map->clearFlags = CameraClearFlags::SolidColor;
+    map->backgroundColor = {1, 0, 0, 1};
+    AddCamera("collapsed", 3, {0.2f, 0.2f, 0, 0.5f});  // zero width: nothing to draw
+    mainCam->transform().localPosition = {1, 2, 3};
+    world.Frame(1 / 60.f);
+
+    const auto& views = backend.lastScene.views;
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[0].pixelRect, (Rect{0, 0, 800, 600}));
+    EXPECT_EQ(views[0].clear, CameraClearFlags::Skybox);
+    EXPECT_EQ(views[0].clearColor, rs->skyColor);
+    EXPECT_EQ(views[0].position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(views[1].pixelRect, (Rect{0, 0, 200, 150}));
+    EXPECT_EQ(views[1].clearColor, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(views[2].pixelRect, (Rect{400, 300, 400, 300}));
+    EXPECT_EQ(views[2].clear, CameraClearFlags::DepthOnly);
+    EXPECT_EQ(backend.FramesRendered(), 1);
+}
+
+TEST_F(RenderSystemTest, EnabledRenderersOnActiveObjectsAreGroupedByShape) {
+    AddCamera("cam", 0);
+    GameObject* parent = world.CreateObject("parent");
+    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().localScale = {2, 2, 2};
+    MeshRenderer* child = AddShape(MeshShape::Sphere, {1, 0, 0}, {0, 1, 0, 1}, parent);
+    AddShape(MeshShape::Box, {0, 0, 5});
+    AddShape(MeshShape::Box, {0, 0, 6});
+    MeshRenderer* off = AddShape(MeshShape::Box, {0, 0, 7});
+    off->SetEnabled(false);
+    MeshRenderer* hidden = AddShape(MeshShape::Cylinder, {0, 0, 8});
+    hidden->gameObject().SetActive(false);
+    world.Frame(1 / 60.f);
+
+    const SceneFrame& f = backend.lastScene;
+    EXPECT_EQ(f.instances[size_t(MeshShape::Box)].size(), 2u);
+    EXPECT_EQ(f.instances[size_t(MeshShape::Cylinder)].size(), 0u);
+    ASSERT_EQ(f.instances[size_t(MeshShape::Sphere)].size(), 1u);
+    const MeshInstance& s = f.instances[size_t(MeshShape::Sphere)][0];
+    float expected[16];
+    child->transform().WorldMatrix(expected);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(s.model[i], expected[i]);
+    EXPECT_FLOAT_EQ(s.model[12], 12);  // parent at 10, child 1 unit out at scale 2
+    EXPECT_FLOAT_EQ(s.color[1], 1);
+
+    // Switching back on, and destroying, show up in the next frame.
+    off->SetEnabled(true);
+    hidden->gameObject().SetActive(true);
+    engine::Destroy(&child->gameObject());
+    world.Frame(1 / 60.f);
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(f.instances[size_t(MeshShape::Box)].size(), 3u);
+    EXPECT_EQ(f.instances[size_t(MeshShape::Cylinder)].size(), 1u);
+    EXPECT_EQ(f.instances[size_t(MeshShape::Sphere)].size(), 0u);
+}
+
+TEST_F(RenderSystemTest, SunAndFogComeFromTheScene) {
+    AddCamera("cam", 0);
+    world.Frame(1 / 60.f);
+    EXPECT_LT(backend.lastScene.lighting.sunDirection.y, 0) << "without a light the default sun shines down";
+
+    GameObject* sunObj = world.CreateObject("sun");
+    sunObj->transform().SetLocalEulerAngles({90, 0, 0});  // forward turned straight down
+    auto* sun = sunObj->AddComponent<Light>();
+    sun->color = {1, 0.5f, 0.25f, 1};
+    sun->intensity = 2;
+    auto* rs = world.CreateObject("settings")->AddComponent<RenderSettings>();
+    rs->fogMode = FogMode::Exponential;
+    rs->fogDensity = 0.05f;
+    world.Frame(1 / 60.f);
+    const SceneLighting& l = backend.lastScene.lighting;
+    EXPECT_NEAR(l.sunDirection.y, -1, 1e-5f);
+    EXPECT_EQ(l.sunColor, (Color{2, 1, 0.5f, 1}));
+    EXPECT_TRUE(l.fog);
+    EXPECT_EQ(l.fogMode, FogMode::Exponential);
+    EXPECT_FLOAT_EQ(l.fogDensity, 0.05f);
+}
+
+TEST_F(RenderSystemTest, HeadlessBackendOnlyCountsFrames) {
+    backend.keepFrames = false;
+    AddCamera("cam", 0);
+    AddShape(MeshShape::Box, {});
+    for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
+    EXPECT_EQ(backend.FramesRendered(), 3);
+    EXPECT_TRUE(backend.lastScene.views.empty());
+    EXPECT_EQ(backend.lastScene.InstanceCount(), 0u);
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/font.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+using namespace engine;
+
+namespace {
+
+// 1280x720 window: one canvas unit is 2/3 of a pixel.
+constexpr float kScale = 720.f / 1080.f;
+
+class UiPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        Input::SetScreenSize({1280, 720});
+        backend.keepFrames = true;
+        world.AddSystem(&ui);
+        world.AddSystem(&render);
+        canvas = MakeCanvas("Canvas", 0);
+    }
+    void TearDown() override {
+        world.RemoveSystem(&render);
+        world.RemoveSystem(&ui);
+        Input::Reset();
+    }
+    GameObject* MakeCanvas(const char* name, int order) {
+        GameObject* c = world.CreateObject(name);
+        c->AddComponent<Canvas>()->sortingOrder = order;
+        return c;
+    }
+    // Fixed-size element with its bottom-left corner at (x, y) of the parent.
+    GameObject* Box(const char* name, GameObject* parent, Rect r) {
+        GameObject* o = world.CreateObject(name, parent);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {r.x, r.y};
+        rt->sizeDelta = {r.width, r.height};
+        return o;
+    }
+    Image* ImageBox(const char* name, GameObject* parent, Rect r, Color c) {
+        auto* img = Box(name, parent, r)->AddComponent<Image>();
+        img->color = c;
+        return img;
+    }
+    void Frame() {
+        world.Frame(1 / 60.f);
+        Input::BeginFrame();
+    }
+    const UiFrame& Ui() const { return backend.lastUi; }
+    // Bounds of quad i (six vertices) in window pixels.
+    Rect QuadRect(size_t i) const {
+        const UiVertex* v = &Ui().vertices[i * 6];
+        float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
+        for (int k = 1; k < 6; ++k) {
+            x0 = std::min(x0, v[k].x), x1 = std::max(x1, v[k].x);
+            y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    Color QuadColor(size_t i) const {
+        const UiVertex& v = Ui().vertices[i * 6];
+        return {v.r, v.g, v.b, v.a};
+    }
+
+    UiSystem ui;
+    World world;
+    NullRenderBackend backend;
+    RenderSystem render{backend};
+    GameObject* canvas = nullptr;
+};
+
+void ExpectRect(Rect got, Rect want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f);
+    EXPECT_NEAR(got.y, want.y, 1e-3f);
+    EXPECT_NEAR(got.width, want.width, 1e-3f);
+    EXPECT_NEAR(got.height, want.height, 1e-3f);
+}
+
+}  // namespace
+
+TEST_F(UiPassTest, ImagesBecomeScaledQuadsBackToFront) {
+    GameObject* top = MakeCanvas("Top", 5);
+    ImageBox("overlay", top, {0, 0, 30, 30}, {0, 0, 1, 1});
+    ImageBox("panel", canvas, {300, 150, 600, 300}, {1, 0, 0, 0.5f});
+    Image* picture = ImageBox("picture", canvas, {0, 0, 90, 60}, Color::White());
+    picture->sprite = "badge";
+    ImageBox("invisible", canvas, {0, 0, 50, 50}, {1, 1, 1, 0});
+    Frame();
+
+    ASSERT_EQ(Ui().QuadCount(), 3u) << "fully transparent images draw nothing";
+    ExpectRect(QuadRect(0), {300 * kScale, 150 * kScale, 600 * kScale, 300 * kScale});
+    EXPECT_EQ(QuadColor(0), (Color{1, 0, 0, 0.5f}));
+    ExpectRect(QuadRect(1), {0, 0, 60, 40});
+    EXPECT_EQ(QuadColor(2), (Color{0, 0, 1, 1})) << "the higher canvas draws last";
+    // Plain quads share the glyph atlas (its white texel); a sprite gets its own batch.
+    ASSERT_EQ(Ui().batches.size(), 3u);
+    EXPECT_EQ(Ui().batches[0].texture, kFontTexture);
+    EXPECT_EQ(Ui().batches[1].texture, "badge");
+    EXPECT_EQ(Ui().vertices[6].u, 0);
+    EXPECT_EQ(Ui().vertices[6 + 2].u, 1);
+    ASSERT_TRUE(Ui().font);
+    EXPECT_EQ(Ui().vertices[0].u, Ui().font->WhiteU());
+}
+
+TEST_F(UiPassTest, TextDrawsGlyphsInsideItsRectInItsColour) {
+    GameObject* o = Box("label", canvas, {600, 400, 600, 200});
+    auto* t = o->AddComponent<Text>();
+    t->text = "SCORE 120";
+    t->fontSize = 60;
+    t->alignment = TextAlignment::MiddleCenter;
+    t->color = {1, 1, 0, 1};
+    Frame();
+
+    ASSERT_EQ(Ui().QuadCount(), 8u);
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (size_t i = 0; i < Ui().QuadCount(); ++i) {
+        Rect r = QuadRect(i);
+        left = std::min(left, r.x), right = std::max(right, r.x + r.width);
+        bottom = std::min(bottom, r.y), top = std::max(top, r.y + r.height);
+        EXPECT_EQ(QuadColor(i), (Color{1, 1, 0, 1}));
+    }
+    // Centred on the rect's centre (900, 500) canvas units, within a few pixels of glyph bearing.
+    EXPECT_NEAR((left + right) / 2, 900 * kScale, 3);
+    EXPECT_NEAR((bottom + top) / 2, 500 * kScale, 6);
+    EXPECT_GT(left, 600 * kScale);
+    EXPECT_LT(right, 1200 * kScale);
+}
+
+TEST_F(UiPassTest, PressedButtonDrawsItsPressedTint) {
+    Image* img = ImageBox("button", canvas, {100, 100, 400, 200}, {0.5f, 1, 1, 1});
+    auto* button = img->gameObject().AddComponent<Button>();
+    button->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    Frame();
+    EXPECT_EQ(QuadColor(0), (Color{0.5f, 1, 1, 1}));
+    // Press inside (window pixels from the top-left).
+    Input::PointerMove({200 * kScale, 720 - 200 * kScale});
+    Input::PointerButton(0, true);
+    Frame();
+    EXPECT_EQ(QuadColor(0), (Color{0.25f, 0.5f, 0.5f, 1}));
+    Input::PointerButton(0, false);
+    Frame();
+    EXPECT_EQ(QuadColor(0), (Color{0.5f, 1, 1, 1}));
+}
+
+TEST_F(UiPassTest, MaskedChildrenAreCutToTheMaskWithTheirUvs) {
+    GameObject* mask = Box("list", canvas, {0, 0, 300, 300});
+    mask->AddComponent<RectMask>();
+    Image* row = ImageBox("row", mask, {150, 0, 300, 150}, Color::White());  // right half hangs out
+    row->sprite = "stripes";
+    ImageBox("gone", mask, {600, 0, 60, 60}, Color::White());                // wholly outside
+    Frame();
+    ASSERT_EQ(Ui().QuadCount(), 1u);
+    ExpectRect(QuadRect(0), {150 * kScale, 0, 150 * kScale, 150 * kScale});
+    float maxU = 0;
+    for (int k = 0; k < 6; ++k) maxU = std::max(maxU, Ui().vertices[k].u);
+    EXPECT_NEAR(maxU, 0.5f, 1e-4f) << "the texture is cut, not squeezed";
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/view_batches.h"
+
+using namespace engine;
+
+namespace {
+
+class ViewBatchesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Input::SetScreenSize({1280, 720}); }
+    void TearDown() override { Input::Reset(); }
+
+    void Add(MeshShape shape, Vec3 pos, float scale = 1, float tag = 0) {
+        GameObject* o = world.CreateObject("shape");
+        o->transform().localPosition = pos;
+        o->transform().localScale = {scale, scale, scale};
+        MeshInstance inst;
+        o->transform().WorldMatrix(inst.model);
+        inst.color[0] = tag;  // which one it was, for the checks
+        scene.instances[size_t(shape)].push_back(inst);
+    }
+    ViewBatches Batches(bool ortho = false) {
+        auto* cam = world.CreateObject("cam")->AddComponent<Camera>();
+        cam->orthographic = ortho;
+        RenderView v;
+        v.pixelRect = cam->PixelRect();
+        v.view = cam->ViewMatrix();
+        v.projection = cam->ProjectionMatrix();
+        ViewBatches b;
+        BuildViewBatches(scene, v, b);
+        return b;
+    }
+    static std::vector<float> Tags(const std::vector<MeshInstance>& list) {
+        std::vector<float> t;
+        for (auto& i : list) t.push_back(i.color[0]);
+        return t;
+    }
+
+    World world;
+    SceneFrame scene;
+};
+
+}  // namespace
+
+TEST_F(ViewBatchesTest, KeepsWhatTheCameraSeesNearestFirst) {
+    Add(MeshShape::Box, {0, 0, 30}, 1, 1);
+    Add(MeshShape::Box, {0, 0, 10}, 1, 2);
+    Add(MeshShape::Box, {0, 0, -10}, 1, 3);     // behind
+    Add(MeshShape::Box, {100, 0, 10}, 1, 4);    // far off to the right
+    Add(MeshShape::Box, {12, 0, 10}, 6, 5);     // centre outside the view (x > 10.3), its side inside
+    Add(MeshShape::Box, {0, 0, 1500}, 50, 6);   // past the far plane
+    Add(MeshShape::Box, {0, 0, 0.1f}, 1, 7);    // around the camera itself
+    ViewBatches b = Batches();
+    EXPECT_EQ(Tags(b.List(MeshShape::Box, 0)), (std::vector<float>{7, 2, 5, 1}));
+    EXPECT_EQ(b.Count(), 4u);
+}
+
+TEST_F(ViewBatchesTest, RoundShapesTakeCoarserDetailWithDistance) {
+    // A unit sphere is about 623 / distance pixels across on a 720-pixel-high 60 degree view.
+    Add(MeshShape::Sphere, {0, 0, 5}, 1, 1);    // ~125 px
+    Add(MeshShape::Sphere, {0, 0, 20}, 1, 2);   // ~31 px
+    Add(MeshShape::Sphere, {0, 0, 100}, 1, 3);  // ~6 px
+    Add(MeshShape::Sphere, {0, 0, 900}, 1, 4);  // under a pixel: still a dot
+    Add(MeshShape::Sphere, {0, 0, 990}, 0.5f, 5);  // a quarter pixel: not drawn
+    Add(MeshShape::Box, {0, 0, 900}, 1, 6);     // boxes have one level
+    ViewBatches b = Batches();
+    EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 0)), (std::vector<float>{1}));
+    EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 1)), (std::vector<float>{2}));
+    EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 2)), (std::vector<float>{3, 4}));
+    EXPECT_EQ(Tags(b.List(MeshShape::Box, 0)), (std::vector<float>{6}));
+}
+
+TEST_F(ViewBatchesTest, OrthographicViewCullsToItsBoxWithoutShrinkingWithDistance) {
+    // Half height 5, half width 5 * 16/9.
+    Add(MeshShape::Sphere, {0, 0, 500}, 1, 1);
+    Add(MeshShape::Sphere, {8, 0, 50}, 1, 2);
+    Add(MeshShape::Sphere, {0, 7, 50}, 1, 3);  // above the top
+    ViewBatches b = Batches(true);
+    EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 0)), (std::vector<float>{2, 1}));
+    EXPECT_EQ(b.Count(), 2u);
+}
