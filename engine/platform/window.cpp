@@ -4,12 +4,12 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
-#include "engine/platform/key_names.h"
 
 namespace engine {
 
@@ -19,6 +19,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error(std::string("no display for the window: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to drawing off-screen; a window nobody can see is only
+    // wanted when asked for by name (SDL_VIDEODRIVER=offscreen).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(asked && !std::strcmp(asked, driver))) {
+        Log::Error("no display for the window (only SDL's off-screen driver is available)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -50,8 +60,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o) {
         Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Window* raw = w.get();
+    w->pump_.screenSize = [raw] { return raw->Size(); };
+    w->pump_.toggleFullscreen = [raw] { raw->SetFullscreen(!raw->IsFullscreen()); };
+    w->pump_.resized = [raw] { raw->UpdateScreenSize(); };
+    w->pump_.onFocusChanged = [raw](bool focused) {
+        if (raw->onFocusChanged) raw->onFocusChanged(focused);
+    };
     w->UpdateScreenSize();
-    w->focused_ = true;  // until the desktop says otherwise (a bare X server never does)
     return w;
 }
 
@@ -84,88 +100,12 @@ void Window::SetFullscreen(bool on) {
     UpdateScreenSize();
 }
 
-bool Window::ShouldQuit() const { return closed_ || Application::QuitRequested(); }
+bool Window::ShouldQuit() const { return pump_.Closed() || Application::QuitRequested(); }
 
 void Window::PumpEvents() {
     Input::BeginFrame();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
-}
-
-void Window::HandleEvent(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    if (focused_) {
-                        focused_ = false;
-                        Input::ReleaseAll();  // keys let go while away must not stay held
-                        if (onFocusChanged) onFocusChanged(false);
-                    }
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!focused_) {
-                        focused_ = true;
-                        if (onFocusChanged) onFocusChanged(true);
-                    }
-                    break;
-                default: break;
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool down = e.type == SDL_KEYDOWN;
-            SDL_Keycode k = e.key.keysym.sym;
-            if (down && !e.key.repeat &&
-                (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))))
-                SetFullscreen(!IsFullscreen());
-            if (down && e.key.repeat) break;
-            std::string name = KeyName(k);
-            if (!name.empty()) Input::KeyEvent(name, down);
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove({float(e.motion.x), float(e.motion.y)});
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                  : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-            Input::PointerMove({float(e.button.x), float(e.button.y)});
-            if (b >= 0) Input::PointerButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            float y = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
-            // One notch reads 0.1, as the scroll axis does on desktop engines.
-            Input::Scroll(y * 0.1f);
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // The first finger down is the pointer until it lifts; others are ignored.
-            long long id = (long long)e.tfinger.fingerId;
-            if (e.type == SDL_FINGERDOWN && touchFinger_ < 0) touchFinger_ = id;
-            if (id != touchFinger_) break;
-            Vec2 s = Size();
-            Input::PointerMove({e.tfinger.x * s.x, e.tfinger.y * s.y});
-            if (e.type == SDL_FINGERDOWN) Input::PointerButton(0, true);
-            if (e.type == SDL_FINGERUP) {
-                Input::PointerButton(0, false);
-                touchFinger_ = -1;
-            }
-            break;
-        }
-        default: break;
-    }
+    while (SDL_PollEvent(&e)) pump_.Handle(e);
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }

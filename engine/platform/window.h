@@ -1,7 +1,6 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context. It feeds engine::Input from SDL
-// events (keys by name, mouse and touch as pointer 0, wheel, screen size) and owns the
-// buffer swap. F11 or alt+enter toggles fullscreen.
+// events (event_pump.h) and owns the buffer swap. F11 or alt+enter toggles fullscreen.
 //
 // Each frame: PumpEvents(); world.Frame(dt); [Screenshot(path)]; Swap().
 #include <functional>
@@ -9,9 +8,9 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/platform/event_pump.h"
 
 struct SDL_Window;
-union SDL_Event;
 
 namespace engine {
 
@@ -38,7 +37,7 @@ public:
 
     // True once the window was closed or Application::Quit() was called.
     bool ShouldQuit() const;
-    bool HasFocus() const { return focused_; }
+    bool HasFocus() const { return pump_.HasFocus(); }
     std::function<void(bool focused)> onFocusChanged;
 
     bool IsFullscreen() const;
@@ -51,18 +50,13 @@ public:
 
     SDL_Window* Handle() const { return window_; }
 
-    // Feeds one event into Input (exposed for tests that synthesise SDL events).
-    void HandleEvent(const SDL_Event& e);
-
 private:
     Window() = default;
     void UpdateScreenSize();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    bool closed_ = false;
-    bool focused_ = true;
-    long long touchFinger_ = -1;  // the finger acting as pointer 0
+    EventPump pump_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -367,11 +368,14 @@ unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {
     if (auto it = g.sprites.find(name); it != g.sprites.end()) return it->second;
     std::string path = Paths::Asset("textures/" + name + ".png");
     int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // GL's first row is the bottom one
     uint8_t* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     GLuint t = g.white;
     if (pixels) {
-        t = MakeTexture(w, h, pixels, false);
+        // GL's first row is the bottom one (flipped here: stb's flip switch is process-wide).
+        std::vector<uint8_t> flipped(size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(pixels + size_t(h - 1 - y) * w * 4, size_t(w) * 4, flipped.data() + size_t(y) * w * 4);
+        t = MakeTexture(w, h, flipped.data(), false);
         stbi_image_free(pixels);
     } else {
         Log::Warning("sprite texture not found, drawing plain colour: " + path);

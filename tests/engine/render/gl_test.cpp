@@ -1,10 +1,12 @@
 // Draws real frames when a display is there (xvfb-run); skips cleanly otherwise.
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/paths.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
@@ -125,4 +127,71 @@ TEST(Render, GlBackendDrawsCamerasMeshesAndUiIntoTheWindow) {
     }
     backend.reset();
     Input::Reset();
+}
+
+TEST(Render, GlSpritesShowTheirPictureTheRightWayUp) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    Window* window = SharedWindow();
+    if (!window) GTEST_SKIP() << "no window could be opened";
+    // A data root of its own: a picture red on top, blue below, and no font at all.
+    namespace fs = std::filesystem;
+    const std::string oldRoot = Paths::Root();
+    fs::path root = fs::temp_directory_path() / ("sky_gl_sprite_" + std::to_string(getpid()));
+    fs::create_directories(root / "assets" / "textures");
+    uint8_t flag[4 * 4 * 3];
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &flag[(y * 4 + x) * 3];
+            p[0] = y < 2 ? 255 : 0;
+            p[1] = 0;
+            p[2] = y < 2 ? 0 : 255;
+        }
+    ASSERT_TRUE(stbi_write_png((root / "assets/textures/flag.png").c_str(), 4, 4, 3, flag, 12));
+    Paths::SetRoot(root.string());
+    auto backend = GlRenderBackend::Create();
+    ASSERT_TRUE(backend);
+    std::string path = (root / "shot.png").string();
+    {
+        World world;
+        UiSystem ui;
+        RenderSystem render(*backend);
+        world.AddSystem(&ui);
+        world.AddSystem(&render);
+        GameObject* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        auto add = [&](const char* name, Vec2 pos, const char* sprite, Color c) {
+            GameObject* o = world.CreateObject(name, canvas);
+            auto* rt = o->AddComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+            rt->anchoredPosition = pos;
+            rt->sizeDelta = {600, 600};
+            auto* img = o->AddComponent<Image>();
+            img->sprite = sprite;
+            img->color = c;
+        };
+        add("picture", {0, 0}, "flag", Color::White());
+        add("missing", {900, 0}, "no_such_picture", {0, 1, 0, 1});  // plain colour instead
+        window->PumpEvents();
+        world.Frame(1 / 60.f);
+        ASSERT_TRUE(window->Screenshot(path));
+        window->Swap();
+        world.RemoveSystem(&render);
+        world.RemoveSystem(&ui);
+    }
+    backend.reset();
+    Paths::SetRoot(oldRoot);
+    Pixels px = ReadPng(path);
+    fs::remove_all(root);
+    Input::Reset();
+    ASSERT_EQ(px.h, 720);
+    // The picture covers window pixels 0..400 from the bottom: its top half is red.
+    const uint8_t* upper = px.At(200, 720 - 300);
+    const uint8_t* lower = px.At(200, 720 - 100);
+    EXPECT_GT(upper[0], 200);
+    EXPECT_LT(upper[2], 50);
+    EXPECT_GT(lower[2], 200);
+    EXPECT_LT(lower[0], 50);
+    const uint8_t* missing = px.At(800, 720 - 200);
+    EXPECT_EQ(missing[1], 255);
+    EXPECT_EQ(missing[0], 0);
 }
