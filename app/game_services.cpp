@@ -1,0 +1,39 @@
+#include "app/game_services.h"
+
+#include <memory>
+
+#include "engine/core/prefs.h"
+#include "engine/core/world.h"
+#include "game/ads/adverto_manager.h"
+#include "game/core/game_settings.h"
+#include "kit/ads/ads_service.h"
+
+namespace game {
+namespace {
+
+// The main menu makes no ads request of its own, so without this the banner and the menu
+// interstitial would wait for the first level start.
+class AdsStartup : public engine::System {
+public:
+    void OnFrameStart() override {
+        if (done_) return;
+        done_ = true;
+        AdvertoManager::Instance();
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+bool StartServices(engine::Runtime& runtime, const std::string& dataDir, std::string* error) {
+    const std::string dir = dataDir.empty() ? engine::DefaultDataDir() : dataDir;
+    if (!LoadGameSettings(dir + "/settings.json", error)) return false;
+    if (!AdvertoManager::AssignAdUnits(error)) return false;
+    kit::AdsService::ConfigureFromDataDir(dir);
+    runtime.AddSystem(std::make_unique<AdsStartup>());
+    return true;
+}
+
+}  // namespace game
