@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kWarmup = 30;
-constexpr int kFrames = 300;
+constexpr int kFrames = 600;
 
 struct Stats {
     double median = 0, p99 = 0, mean = 0;
