@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/flags.h"
+#include "app/game_services.h"
 #include "engine/runtime/runtime.h"
 #include "game/core/game_constants.h"
 
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     if (flags.runtime.scene.empty()) flags.runtime.scene = "GamePlay";
     if (flags.level) game::GameConstants::levelNo = flags.level;
     engine::Runtime runtime(flags.runtime);
+    // Settings and ad units are read before the first scene wakes.
+    std::string error;
+    if (!game::StartServices(runtime, flags.runtime.dataDir, &error)) {
+        std::fprintf(stderr, "skypatrol: %s\n", error.c_str());
+        return 1;
+    }
     if (!runtime.Boot()) return 1;
     return runtime.Run();
 }

@@ -7,7 +7,16 @@ namespace game {
 
 class PlayerCharacterController : public kit::ThirdPersonController {
 public:
-    bool isFlying = false;
+    static constexpr float kFootSprintSpeed = 4;
+    static constexpr float kFlightSprintSpeed = 10;
+
+    bool isFlying = false;  // only the flight toggle changes it
+
+    void Awake() override;
+
+protected:
+    void UpdateMotor() override;
+    void UpdateAnimator() override;
 };
 
 }  // namespace game

@@ -8,13 +8,15 @@
 namespace game {
 
 void LoadingScript::OnEnable() {
-    // A caller hands a scene over by writing SceneName just before activating the panel.
-    handedOver_ = !SceneName.empty() && SceneName != lastSeenName_;
+    handedOver_ = !SceneName.empty();
     loadStarted_ = false;
     StartRoutine(ChangeLoading_Text());
 }
 
-void LoadingScript::OnDisable() { lastSeenName_ = SceneName; }
+void LoadingScript::OnDisable() {
+    SceneName.clear();
+    handedOver_ = false;
+}
 
 engine::Routine LoadingScript::ChangeLoading_Text() {
     for (;;) {
@@ -30,7 +32,6 @@ void LoadingScript::LoadRequired_Scene() {
     // scene; loading it here too would load it twice.
     if (!handedOver_ || loadStarted_) return;
     loadStarted_ = true;
-    lastSeenName_ = SceneName;
     engine::SceneManager::LoadSceneAsync(SceneName);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The loading panel: shows its texts one by one and a percentage while it is up, and loads
 // the scene it was handed. A caller hands a scene over by setting SceneName and then
-// activating the panel; a panel activated without a hand-over only shows progress.
+// activating the panel; a panel activated without a name only shows progress (the result
+// screen loads its scene itself). The name is used up when the panel goes inactive.
 #include <string>
 #include <vector>
 
@@ -32,7 +33,6 @@ public:
 
 private:
     engine::Routine ChangeLoading_Text();
-    std::string lastSeenName_;
     bool handedOver_ = false;
     bool loadStarted_ = false;
 };

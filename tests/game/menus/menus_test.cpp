@@ -172,26 +172,29 @@ TEST(LoadingScript, LoadsOnlyWhatWasHandedOverForThisActivation) {
     DontDestroyOnLoad(panel);
     panel->SetActive(false);
     auto* ls = panel->AddComponent<game::LoadingScript>();
-    // Shown without a hand-over (the result screen loads the scene itself): no load.
-    ls->SceneName = "showcase";
+    // Shown without a name (the result screen loads the scene itself): progress only.
     panel->SetActive(true);
+    EXPECT_FALSE(ls->HasHandOver());
     ls->LoadRequired_Scene();
     t.Frames(5);
-    EXPECT_EQ(SceneManager::ActiveSceneName(), "second_scene");
+    EXPECT_EQ(t.log().Count("scene loaded: second_scene"), 1);  // only the boot
     panel->SetActive(false);
-    // Handed over: one load, and a second call does not start another.
-    ls->SceneName = "probe_scene_missing_is_fine_not_loaded";
+    // Handed over: one load however often the panel's driver asks.
     ls->SceneName = "showcase";
-    panel->SetActive(true);
-    EXPECT_FALSE(ls->HasHandOver());  // the same name as last time is no new hand-over
-    panel->SetActive(false);
-    ls->SceneName = "second_scene";
     panel->SetActive(true);
     EXPECT_TRUE(ls->HasHandOver());
     ls->LoadRequired_Scene();
     ls->LoadRequired_Scene();
     t.Frames(5);
-    EXPECT_EQ(t.log().Count("scene loaded: second_scene"), 2);  // boot + this one
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "showcase");
+    EXPECT_EQ(t.log().Count("scene loaded: showcase"), 1);
+    // The name is used up: the next activation without a new one loads nothing.
+    panel->SetActive(false);
+    EXPECT_TRUE(ls->SceneName.empty());
+    panel->SetActive(true);
+    ls->LoadRequired_Scene();
+    t.Frames(5);
+    EXPECT_EQ(t.log().Count("scene loaded: showcase"), 1);
 }
 
 TEST(Links, AddressesComeFromSettingsAndOpenSafely) {
