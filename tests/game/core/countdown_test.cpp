@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "game/ads/adverto_manager.h"
@@ -46,6 +48,11 @@ struct CountdownTest : ::testing::Test {
     }
     Countdown& timer() { return *t->Find("Timer")->GetComponent<Countdown>(); }
     std::string Label() { return t->Text("Canvas/PlayerUI/Time"); }
+    int Ticks() {
+        auto* audio = t->world().GetSystem<engine::AudioSystem>();
+        auto* backend = audio ? dynamic_cast<engine::NullAudioBackend*>(&audio->Backend()) : nullptr;
+        return backend ? backend->StartCount("timer_warning") : -1;
+    }
     Color LabelColor() { return t->Find("Canvas/PlayerUI/Time")->GetComponent<engine::Text>()->color; }
     // Counts one frame from `left` + a frame, then holds (paused) while the display catches up.
     void ShowAt(float left) {
@@ -142,6 +149,7 @@ TEST_F(CountdownTest, StaysOrangeToTheEndAndOffersTheReviveOnceAtTimeUp) {
     timer().timeLeft = 12;
     t->Seconds(1.5f);
     EXPECT_EQ(LabelColor(), kOrange);
+    EXPECT_EQ(Ticks(), 1);  // the warning ticks once a second
     t->Seconds(10);
     EXPECT_EQ(LabelColor(), kOrange);
     EXPECT_FALSE(t->Active("Canvas/Revive"));
@@ -156,9 +164,13 @@ TEST_F(CountdownTest, StaysOrangeToTheEndAndOffersTheReviveOnceAtTimeUp) {
     // Put the offer away by hand: a second time-up call would bring it back.
     t->Find("Canvas/Revive")->SetActive(false);
     Time::timeScale = 1;
+    const int ticks = Ticks();
+    EXPECT_GE(ticks, 11);  // 11 s from the warning to time-up; the 12th falls on the last frame
+    EXPECT_LE(ticks, 12);
     t->Seconds(5);
     EXPECT_FALSE(t->Active("Canvas/Revive"));
     EXPECT_EQ(Label(), "0:00");
+    EXPECT_EQ(Ticks(), ticks);  // silent once the time is up
 }
 
 TEST_F(CountdownTest, HoldsWhilePausedAndAfterTheLevelEnded) {
