@@ -114,3 +114,23 @@ TEST(EndToEnd, WindowDrawsTheShowcaseAndTheClickedLabel) {
     EXPECT_GT(white, 400);
     stbi_image_free(img);
 }
+
+// The shipped scenes, not the test fixtures: from the main menu through level 1 to level 2.
+TEST(EndToEnd, PlaysLevelOneFromTheMenuToTheNextLevel) {
+    std::string data = TempDir("level1");
+    int status = 0;
+    std::string out = Shell(std::string(SKY_BINARY) + " --headless --data-dir " + data +
+                                " --scene MainMenu --script " SKY_TEST_DATA "/../e2e/level1.play",
+                            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    // What the level paid and unlocked is in the save file once the run has ended.
+    std::string prefs;
+    if (FILE* f = fopen((data + "/prefs.json").c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, f)) prefs.append(buf, n);
+        fclose(f);
+    }
+    EXPECT_NE(prefs.find("\"cash\": 60"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("\"unlocklevel\": 2"), std::string::npos) << prefs;
+}
