@@ -134,3 +134,10 @@ TEST(EndToEnd, PlaysLevelOneFromTheMenuToTheNextLevel) {
     EXPECT_NE(prefs.find("\"cash\": 60"), std::string::npos) << prefs;
     EXPECT_NE(prefs.find("\"unlocklevel\": 2"), std::string::npos) << prefs;
 }
+
+TEST(EndToEnd, KitDemoPlaysHeadless) {
+    int status = 0;
+    std::string out = Shell(Game("--headless --scene kit_demo --script " SKY_TEST_DATA "/../e2e/kit_demo.play", "kitdemo"), &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("script failed"), std::string::npos) << out;
+}
