@@ -97,8 +97,10 @@ void GamePlayScript::Start() {
 void GamePlayScript::InitialValues() {
     currentLevel_No = GameConstants::levelNo;
     if (!IsValidLevel(currentLevel_No)) {
-        // Every level table and per-level array is indexed by it: set nothing up.
-        engine::Log::Error("levelNo " + std::to_string(currentLevel_No) + " is outside 1..10");
+        // Every level table and per-level array is indexed by it: set nothing up and stop.
+        std::string message = "levelNo " + std::to_string(currentLevel_No) + " is outside 1..10";
+        engine::Log::Error(message);
+        engine::Application::Fail("the gameplay scene cannot start: " + message);
         return;
     }
     LevelSetting();
