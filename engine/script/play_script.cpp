@@ -48,6 +48,11 @@ std::vector<std::string> Words(const std::string& s, bool& ok) {
             }
             if (!closed) ok = false;
             out.push_back("\x01" + w);  // marks a quoted word: always a string
+        } else if (s[i] == '[') {  // a list such as a colour keeps its spaces
+            while (i < s.size() && s[i] != ']') w += s[i++];
+            if (i < s.size()) w += s[i++];
+            else ok = false;
+            out.push_back(w);
         } else {
             while (i < s.size() && s[i] != ' ' && s[i] != '\t') w += s[i++];
             out.push_back(w);
@@ -137,7 +142,7 @@ PlayScript PlayScript::Parse(const std::string& text, const std::string& fileNam
         bool ok;
         auto words = Words(line, ok);
         auto where = fileName + ":" + std::to_string(number) + ": ";
-        if (!ok) throw ScriptError(where + "unclosed quote");
+        if (!ok) throw ScriptError(where + "unclosed quote or bracket");
         bool knownCmd = false;
         for (const char* k : known) knownCmd = knownCmd || words[0] == k;
         if (!knownCmd) throw ScriptError(where + "unknown command '" + words[0] + "'");
