@@ -1,6 +1,8 @@
 // Frame dispatch and routine scheduling costs of the engine core, each beside a baseline.
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -147,28 +149,14 @@ BENCHMARK(BM_Routines10000With1PercentDue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutinesOnlyThe100Due)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 
-// Collects the per-iteration times to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    auto ratio = [&](const char* what, const char* a, const char* b) {
-        if (t.count(a) && t.count(b) && t[b] > 0) std::printf("ratio: %s = %.2f\n", what, t[a] / t[b]);
-    };
-    ratio("dispatch_vs_raw_virtual", "BM_WorldFrameDispatch", "BM_RawVirtualLoop");
-    ratio("routines_10000_1pct_vs_only_100", "BM_Routines10000With1PercentDue", "BM_RoutinesOnlyThe100Due");
+    reporter.Ratio("dispatch_vs_raw_virtual", "BM_WorldFrameDispatch", "BM_RawVirtualLoop");
+    reporter.Ratio("routines_10000_1pct_vs_only_100", "BM_Routines10000With1PercentDue", "BM_RoutinesOnlyThe100Due");
     if (gResults.count("allocs")) std::printf("allocations per steady frame: %.2f\n", gResults["allocs"]);
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,8 @@
 // settings; the raw one does no contact bookkeeping at all, so the ratio is our whole cost.
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -296,27 +298,14 @@ BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_PhysicsCasts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletCasts)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    auto ratio = [&](const char* what, const char* a, const char* b) {
-        if (t.count(a) && t.count(b) && t[b] > 0) std::printf("ratio: %s = %.2f\n", what, t[a] / t[b]);
-    };
-    ratio("physics_step_vs_raw_bullet", "BM_PhysicsStep", "BM_RawBulletStep");
-    ratio("line_casts_vs_raw_bullet", "BM_PhysicsCasts", "BM_RawBulletCasts");
+    reporter.Ratio("physics_step_vs_raw_bullet", "BM_PhysicsStep", "BM_RawBulletStep");
+    reporter.Ratio("line_casts_vs_raw_bullet", "BM_PhysicsCasts", "BM_RawBulletCasts");
     benchmark::Shutdown();
     return 0;
 }
