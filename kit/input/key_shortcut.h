@@ -1,0 +1,23 @@
+#pragma once
+// A desktop key for an on-screen control: the key taps the Button on this object, or holds
+// its PointerEvents for as long as the key is down. Only a control the player could tap
+// right now answers: active, interactable and not covered by another element (a dialog).
+// One control answers a key per frame, so a dialog's key does not also reach what it covers.
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace kit {
+
+class KeyShortcut : public engine::Component {
+public:
+    std::string key;  // a key name as engine/input/input.h lists them
+
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    bool holding_ = false;
+};
+
+}  // namespace kit
