@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
         std::printf("skypatrol %s\n", SKY_VERSION);
         return 0;
     }
-    // Until the menus exist the game opens straight on the gameplay scene.
-    if (flags.runtime.scene.empty()) flags.runtime.scene = "GamePlay";
+    // The game opens on the splash, or straight on a level when one is asked for.
+    if (flags.runtime.scene.empty()) flags.runtime.scene = flags.level ? "GamePlay" : "Splash";
     if (flags.level) game::GameConstants::levelNo = flags.level;
     engine::Runtime runtime(flags.runtime);
     // Settings and ad units are read before the first scene wakes.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's scene files: scenes/GamePlay.json, scenes/MainMenu.json, their prefabs
-(scenes/prefabs/) and the clips and controllers only they use (scenes/anim/).
+"""Writes the game's scene files: scenes/GamePlay.json, scenes/MainMenu.json, scenes/Splash.json,
+their prefabs (scenes/prefabs/) and the clips and controllers only they use (scenes/anim/).
 
 The JSON is what the game loads; this script is how it is made. Edit here, run
 `python3 scripts/make_scenes.py` and commit both. Deterministic: the same script writes the
@@ -828,31 +828,262 @@ def menu_skyline(rng):
     return obj("Skyline", [], kids)
 
 
-def mainmenu_scene():
-    rng = random.Random(7)
-    canvas = obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}, {"type": "RectTransform"},
-                            # Play opens the loading panel: the clip switches it on, and the panel's
-                            # own clip shows the progress and then loads the scene it names.
-                            {"type": "Animation", "clips": ["mainmenu_play"], "playAutomatically": False}], [
-        obj("Title", [rect("TC", (0, -120), (1600, 220), (0.5, 1))], [
+# --- The main menu ---------------------------------------------------------------------------
+MENU = "MenuLogic"                 # the main menu's controller, settings and links
+LEVELS = "Canvas/LevelSelection"   # the level selection panel, which carries its own controller
+STRIP = LEVELS + "/Viewport/Strip"
+LEVEL_COLOURS = ["#2563eb", "#0891b2", "#16a34a", "#ca8a04", "#ea580c",
+                 "#dc2626", "#db2777", "#7c3aed", "#4f46e5", "#0f766e"]
+PAGE = 970        # the strip's page width in the viewport's units (LevelSelectionScript::kPageWidth)
+CARD = (164, 230)
+CARD_STEP = 194   # five cards a page, 30 apart
+VIEW_SCALE = 1.5  # the viewport is drawn half again as large
+
+
+def edge_rect(side, thick):
+    """A bar just outside one side of the parent's rect."""
+    a_min, a_max, pivot, size = {
+        "top": ((0, 1), (1, 1), (0.5, 0), (2 * thick, thick)),
+        "bottom": ((0, 0), (1, 0), (0.5, 1), (2 * thick, thick)),
+        "left": ((0, 0), (0, 1), (1, 0.5), (thick, 0)),
+        "right": ((1, 0), (1, 1), (0, 0.5), (thick, 0)),
+    }[side]
+    return {"type": "RectTransform", "anchorMin": list(a_min), "anchorMax": list(a_max), "pivot": list(pivot),
+            "anchoredPosition": [0, 0], "sizeDelta": list(size)}
+
+
+def frame(name, colour, thick, active=None):
+    """Four bars round the parent: a frame that leaves what it surrounds visible."""
+    return obj(name, [rect("fill")], [obj(side.capitalize(), [edge_rect(side, thick), image(colour, raycast=False)])
+                                      for side in ("top", "bottom", "left", "right")], active=active)
+
+
+def cash_pill(anchor, pos, colour="#0b1220d0"):
+    """The player's cash: the sign and the plain number the menus write."""
+    return obj("Cash", [rect(anchor, pos, (360, 110), (1, 1)), image(colour, raycast=False)], [
+        label("Sign", "$", 64, "ML", (30, 0), (70, 100), "#86efac", "MiddleRight", pivot=(0, 0.5)),
+        label("Value", "0", 64, "ML", (108, 0), (232, 100), "#86efac", "MiddleLeft", pivot=(0, 0.5)),
+    ])
+
+
+def padlock(size):
+    """A padlock of plain quads: the shackle above, the body with its keyhole below."""
+    w = size
+    return obj("Padlock", [rect("C", (0, 8), (w, w * 1.1))], [
+        obj("ShackleL", [rect("C", (-w * 0.26, w * 0.2), (w * 0.12, w * 0.42)), image(MUTED, raycast=False)]),
+        obj("ShackleR", [rect("C", (w * 0.26, w * 0.2), (w * 0.12, w * 0.42)), image(MUTED, raycast=False)]),
+        obj("ShackleTop", [rect("C", (0, w * 0.41), (w * 0.64, w * 0.12)), image(MUTED, raycast=False)]),
+        obj("Body", [rect("C", (0, -w * 0.2), (w, w * 0.66)), image(YELLOW, raycast=False)], [
+            obj("Keyhole", [rect("C", (0, 4), (w * 0.14, w * 0.3)), image("#111827", raycast=False)]),
+        ]),
+    ])
+
+
+def level_card(n):
+    """Level n's image in the strip: its colour, a small skyline, the day number, its lock."""
+    colour = LEVEL_COLOURS[(n - 1) % len(LEVEL_COLOURS)]
+    w, h = CARD
+    k = n - 1
+    x = 15 + w / 2 + (k % 5) * CARD_STEP + (k // 5) * PAGE
+    skyline = []
+    for i, (bx, bw, bh) in enumerate([(-52, 40, 58), (-8, 34, 84), (34, 46, 46), (66, 26, 70)]):
+        skyline.append(obj("Tower%d" % (i + 1), [rect("BC", (bx, 0), (bw, bh), (0.5, 0)),
+                                                 image("#0b122080", raycast=False)]))
+    kids = [
+        obj("Skyline", [rect("fill")], skyline),
+        label("Caption", "DAY", 34, "TC", (0, -14), (w, 44), "#ffffffd0", pivot=(0.5, 1)),
+        label("Number", str(n), 110, "C", (0, -6), (w, 130), WHITE),
+        # The lock's rect is also where the highlight frame goes on this level.
+        obj("Lock", [rect("fill"), image("#0b1220ec", raycast=False)], [
+            padlock(64),
+            label("Caption", "LOCKED", 26, "BC", (0, 14), (w, 36), MUTED, pivot=(0.5, 0)),
+        ]),
+    ]
+    if n == 1:
+        kids.append(frame("Highlight", YELLOW, 10))  # the first level is the one chosen at first
+    path = STRIP + "/%d" % n
+    return obj(str(n), [rect("ML", (x, 0), (w, h)), image(colour),
+                        {"type": "Button", "onClick": [CLICK, call(LEVELS, "PressedLeveButton_OnClick", n),
+                                                       call(LEVELS, "SetZoomTo_LevelImages", path)]}],
+               kids, scale=(1.2, 1.2, 1) if n == 1 else None)
+
+
+def level_selection():
+    strip = obj("Strip", [rect("ML", (15, 0), (2 * PAGE, 300), (0, 0.5))], [level_card(n) for n in range(1, 11)])
+    viewport = obj("Viewport", [rect("C", (0, 40), (1000, 300)), {"type": "RectMask"}], [strip],
+                   scale=(VIEW_SCALE, VIEW_SCALE, 1))
+    lock_dialog = shade("LockDialog", [dialog_box((1000, 560), "DAY LOCKED", YELLOW, [
+        obj("Message", [stretch((0, 0), (1, 1), (70, 200, 70, 150)),
+                        text("Close the case of the day before to unlock this one.", 50, WHITE, wrap=True)]),
+        button("Ok", "OK", "BC", (0, 50), (360, 120), GREEN, [call(LEVELS, "Locked_OKBUtton_OnClick")], pivot=(0.5, 0),
+               font=56),
+    ])], extra=[{"type": "Animation", "clips": ["Locked Dialog Appearance"], "playAutomatically": False}])
+    script = {
+        "type": "LevelSelectionScript",
+        "mainMenuScript": MENU,
+        "_loadingScript": "Canvas/Loading",
+        "loading_UI": "Canvas/Loading",
+        "levelSelection_UI": LEVELS,
+        "lockDialog": LEVELS + "/LockDialog",
+        "locked_Images": [STRIP + "/%d/Lock" % n for n in range(1, 11)],
+        "levelImage_Child": STRIP,
+        "hover_Image": STRIP + "/1/Highlight",
+        "prevLevel_Button": LEVELS + "/Previous",
+        "nextLevel_Button": LEVELS + "/Next",
+        "currentCash_text": LEVELS + "/Cash/Value",
+        "LevelImages_Objects": [STRIP + "/%d" % n for n in range(1, 11)],
+        "dialog_audio": LEVELS,
+    }
+    # A band behind the strip, the width of the screen, with a police-light edge top and bottom.
+    band = obj("Band", [stretch((0, 0.5), (1, 0.5), (0, -250, 0, -250)), image("#1e3a8a66", raycast=False)], [
+        obj("EdgeTop", [edge_rect("top", 8), image("#2563eb99", raycast=False)]),
+        obj("EdgeBottom", [edge_rect("bottom", 8), image("#dc262699", raycast=False)]),
+    ])
+    return obj("LevelSelection", [rect("fill"), image(INK), script,
+                                  {"type": "AudioSource", "clip": "dialog_pop", "playOnAwake": False, "volume": 0.9}], [
+        band,
+        label("Title", "SELECT A DAY", 96, "TC", (0, -70), (1100, 130), YELLOW, pivot=(0.5, 1)),
+        label("Hint", "Tap a day, then START", 44, "TC", (0, -200), (1100, 60), MUTED, pivot=(0.5, 1)),
+        cash_pill("TR", (-40, -40), "#1e293b"),
+        viewport,
+        # The paging buttons are white; the controller tints the one with no page that way gray.
+        button("Previous", "\u2190", "C", (-850, 40), (150, 200), WHITE, [call(LEVELS, "PreviousButton_OnClick")],
+               font=100, caption_color=POLICE_DARK),
+        button("Next", "\u2192", "C", (850, 40), (150, 200), WHITE, [call(LEVELS, "NextButton_OnClick")],
+               font=100, caption_color=POLICE_DARK),
+        button("Start", "START", "BC", (0, 60), (600, 170), GREEN, [call(LEVELS, "StartButton_OnClick")], font=88,
+               pivot=(0.5, 0)),
+        button("Back", "\u2190 BACK", "BL", (50, 60), (340, 140), GREY, [call(LEVELS, "BackButton_OnClick")], font=52,
+               pivot=(0, 0)),
+        lock_dialog,
+    ], active=False)
+
+
+def settings_dialog():
+    bar = obj("Bar", [rect("MR", (-60, 0), (640, 70), (1, 0.5)), image("#ffffff26"),
+                      {"type": "Scrollbar", "value": 1, "size": 0.14,
+                       "handleRect": "Canvas/SettingsDialog/Box/Volume/Bar/Area/Handle",
+                       "onValueChanged": [call(MENU, "SoundChange")]}], [
+        obj("Area", [stretch((0, 0), (1, 1), (6, 6, 6, 6))], [
+            obj("Handle", [stretch((0, 0), (1, 1)), image(YELLOW, raycast=False)]),
+        ]),
+    ])
+    music = obj("Music", [rect("TC", (0, -310), (1000, 130), (0.5, 1)),
+                          {"type": "Animation", "clips": ["settings_music_on", "settings_music_off"],
+                           "playAutomatically": False}], [
+        label("Caption", "MUSIC", 52, "ML", (60, 0), (300, 100), WHITE, "MiddleLeft", pivot=(0, 0.5)),
+        # Two buttons in one place: each flips the music and shows the other.
+        button("MusicOn", "ON", "MR", (-60, 0), (260, 110), GREEN,
+               [call(MENU, "MusicChange"), call("Canvas/SettingsDialog/Box/Music", "PlayClip", "settings_music_off")],
+               font=52, pivot=(1, 0.5)),
+        button("MusicOff", "OFF", "MR", (-60, 0), (260, 110), GREY,
+               [call(MENU, "MusicChange"), call("Canvas/SettingsDialog/Box/Music", "PlayClip", "settings_music_on")],
+               font=52, pivot=(1, 0.5), active=False),
+    ])
+    box = dialog_box((1100, 780), "SETTINGS", WHITE, [
+        obj("Volume", [rect("TC", (0, -160), (1000, 130), (0.5, 1))], [
+            label("Caption", "VOLUME", 52, "ML", (60, 0), (300, 100), WHITE, "MiddleLeft", pivot=(0, 0.5)),
+            bar,
+        ]),
+        music,
+        button("Privacy", "PRIVACY POLICY", "TC", (0, -470), (600, 110), POLICE, [call(MENU, "PrivacyPolicy")],
+               font=44, pivot=(0.5, 1)),
+        button("Close", "CLOSE", "BC", (0, 50), (380, 120), GREY, [call(MENU, "CloseSettingButton_OnClick")],
+               font=52, pivot=(0.5, 0)),
+    ])
+    return shade("SettingsDialog", [box])
+
+
+def exit_dialog():
+    box = dialog_box((1000, 560), "LEAVING SO SOON?", WHITE, [
+        obj("Question", [stretch((0, 0), (1, 1), (70, 200, 70, 150)),
+                         text("The city still needs you.\nQuit the patrol?", 50, WHITE, wrap=True)]),
+        button("Yes", "YES", "BC", (-210, 50), (360, 120), RED, [call(MENU, "Yes_ExitButton_OnClick")], pivot=(0.5, 0),
+               font=56),
+        button("No", "NO", "BC", (210, 50), (360, 120), GREEN, [call(MENU, "No_ExitButton_OnClick")], pivot=(0.5, 0),
+               font=56),
+    ])
+    return shade("ExitDialog", [box], extra=[{"type": "Animation", "clips": ["ExitDialogClose"],
+                                              "playAutomatically": False}])
+
+
+def menu_home():
+    """The menu's own page (MM_Background): title, cash, Play and the smaller buttons."""
+    return obj("Home", [rect("fill")], [
+        obj("Title", [rect("TC", (0, -150), (1600, 220), (0.5, 1))], [
             obj("Shadow", [stretch((0, 0), (1, 1), (8, -8, -8, 8)), text("SKY PATROL", 180, "#0b1220aa")]),
             fill_label("Text", "SKY PATROL", 180, YELLOW),
         ]),
-        label("Subtitle", "\u2605 Jetpack police of the city \u2605", 52, "TC", (0, -350), (1200, 80), WHITE,
+        label("Subtitle", "\u2605 Jetpack police of the city \u2605", 52, "TC", (0, -380), (1200, 80), WHITE,
               pivot=(0.5, 1)),
-        obj("Cash", [rect("TR", (-40, -40), (320, 100), (1, 1)), image("#0b1220c0", raycast=False)], [
-            fill_label("Value", "$0", 60, "#86efac"),
-        ]),
-        button("Play", "PLAY", "BC", (0, 170), (560, 180), GREEN,
-               [call("Canvas", "PlayClip", "mainmenu_play")], font=96, pivot=(0.5, 0)),
-        loading_panel("GamePlay"),
+        cash_pill("TR", (-40, -40)),
+        button("Exit", "EXIT", "TR", (-420, -40), (220, 110), RED, [call(MENU, "ExitButton_OnClick")], font=48,
+               pivot=(1, 1)),
+        button("Play", "PLAY", "BC", (0, 230), (620, 190), GREEN, [call(MENU, "PlayButton_OnClick")], font=104,
+               pivot=(0.5, 0)),
+        button("Settings", "SETTINGS", "BC", (-460, 50), (420, 130), POLICE, [call(MENU, "SettingButton_OnClick")],
+               font=50, pivot=(0.5, 0)),
+        button("RateUs", "\u2605 RATE US", "BC", (0, 50), (420, 130), YELLOW, [call(MENU, "RateusButton_OnClick")],
+               font=50, pivot=(0.5, 0), caption_color=INK),
+        button("MoreGames", "MORE GAMES", "BC", (460, 50), (420, 130), ORANGE, [call(MENU, "MoreAppsButton_OnClick")],
+               font=50, pivot=(0.5, 0)),
+    ])
+
+
+def menu_logic():
+    return obj(MENU, [
+        {"type": "MainMenuScript", "LevelSelection_UI": LEVELS, "exit_Dialog": "Canvas/ExitDialog",
+         "dialog_audio": MENU, "MM_Background": "Canvas/Home", "cash_text": "Canvas/Home/Cash/Value"},
+        {"type": "SettingScript", "MM_Music": "SoundManager/Music", "MM_BG": "Canvas/Home",
+         "setting_Dialog": "Canvas/SettingsDialog", "_scrollBar": "Canvas/SettingsDialog/Box/Volume/Bar"},
+        {"type": "GameUtilities"},
+        {"type": "AudioSource", "clip": "dialog_pop", "playOnAwake": False, "volume": 0.9},
+    ])
+
+
+def mainmenu_scene():
+    rng = random.Random(7)
+    canvas = obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}, {"type": "RectTransform"}], [
+        menu_home(),
+        level_selection(),
+        settings_dialog(),
+        exit_dialog(),
+        loading_panel(""),  # the level selection hands it "GamePlay"
     ])
     objects = environment() + [
         obj("MenuCamera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "clearFlags": "Skybox"},
                            {"type": "AudioListener"}], pos=(0, 7, -26), rot=(-6, 0, 0), tag="MainCamera"),
-        sound_manager(menu=True), ads(), menu_skyline(rng), canvas]
+        sound_manager(menu=True), ads(), menu_logic(), menu_skyline(rng), canvas]
     return {"name": "MainMenu", "comment": "Written by scripts/make_scenes.py; edit the script, not this file.",
             "objects": objects}
+
+
+# --- The splash --------------------------------------------------------------------------------
+def splash_scene():
+    lights = [obj("LightRed", [stretch((0, 1), (0.5, 1), (0, -14, 0, 0)), image(RED, raycast=False)]),
+              obj("LightBlue", [stretch((0.5, 1), (1, 1), (0, -14, 0, 0)), image(POLICE, raycast=False)]),
+              obj("LightBlueLow", [stretch((0, 0), (0.5, 0), (0, 0, 0, -14)), image(POLICE, raycast=False)]),
+              obj("LightRedLow", [stretch((0.5, 0), (1, 0), (0, 0, 0, -14)), image(RED, raycast=False)])]
+    badge = obj("Badge", [rect("C", (0, 200), (280, 280)), image(POLICE_DARK, raycast=False)], [
+        frame("Rim", YELLOW, 12),
+        fill_label("Star", "\u2605", 230, YELLOW),
+    ])
+    fill = obj("Fill", [rect("ML", (0, 0), (900, 18), (0, 0.5)), image(YELLOW, raycast=False)], scale=(0, 1, 1))
+    canvas = obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}, {"type": "RectTransform"}], [
+        obj("Background", [rect("fill"), image(INK, raycast=False)], lights),
+        badge,
+        label("Title", "SKY PATROL", 170, "C", (0, -60), (1600, 200), WHITE),
+        label("Badge Caption", "\u2605 CITY POLICE \u2605", 48, "C", (0, -180), (900, 70), MUTED),
+        obj("Bar", [rect("C", (0, -300), (900, 18)), image("#ffffff1f", raycast=False),
+                    {"type": "Animation", "clips": ["splash_progress"], "playAutomatically": True}], [fill]),
+    ])
+    return {"name": "Splash", "comment": "Written by scripts/make_scenes.py; edit the script, not this file.",
+            "objects": [
+                obj("SplashCamera", [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": INK},
+                                     {"type": "AudioListener"}], tag="MainCamera"),
+                obj("SplashScreen", [{"type": "AudioSource", "clip": "splash_sting", "playOnAwake": False},
+                                     {"type": "SplashScreen", "splash_Audio": "SplashScreen"}]),
+                canvas]}
 
 
 # --- Prefabs ---------------------------------------------------------------------------------
@@ -908,8 +1139,14 @@ def loading_progress_clip():
     }
 
 
-def mainmenu_play_clip():
-    return {"length": 0.1, "tracks": [{"path": "Loading", "property": "active", "keys": [[0, True]]}]}
+def splash_progress_clip():
+    return {"length": 2.2, "tracks": [{"path": "Fill", "property": "scale.x", "interpolation": "smooth",
+                                        "keys": [[0, 0], [2.2, 1]]}]}
+
+
+def music_toggle_clip(on):
+    return {"length": 0.05, "tracks": [{"path": "MusicOn", "property": "active", "keys": [[0, on]]},
+                                        {"path": "MusicOff", "property": "active", "keys": [[0, not on]]}]}
 
 
 def bag_spin_clip():
@@ -986,10 +1223,13 @@ def write(path, data):
 def main():
     write("GamePlay.json", gameplay_scene())
     write("MainMenu.json", mainmenu_scene())
+    write("Splash.json", splash_scene())
     write("prefabs/Enemy.json", enemy_prefab())
     write("prefabs/Bag.json", bag_prefab())
     write("anim/loading_progress.clip.json", loading_progress_clip())
-    write("anim/mainmenu_play.clip.json", mainmenu_play_clip())
+    write("anim/splash_progress.clip.json", splash_progress_clip())
+    write("anim/settings_music_on.clip.json", music_toggle_clip(True))
+    write("anim/settings_music_off.clip.json", music_toggle_clip(False))
     write("anim/bag_spin.clip.json", bag_spin_clip())
     write("anim/enemy_walk.clip.json", enemy_walk_clip())
     write("anim/enemy_punch.clip.json", enemy_punch_clip())
