@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/routine_scheduler.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -146,7 +147,9 @@ void RoutineScheduler::WaitReal(uint32_t slot, double at) {
     std::push_heap(real_.begin(), real_.end(), std::greater<>{});
 }
 
-void RoutineScheduler::WaitFrame(uint32_t slot) { nextFrame_.push_back({slot, slots_[slot].generation}); }
+void RoutineScheduler::WaitFrame(uint32_t slot) {
+    nextFrame_.push_back({slot, slots_[slot].generation, Time::frameCount});
+}
 
 void RoutineScheduler::WaitUntil(uint32_t slot, const std::function<bool()>* condition) {
     slots_[slot].until = condition;
@@ -168,10 +171,17 @@ void RoutineScheduler::Tick(double scaledNow, double realNow) {
     active_ = this;
     scaledNow_ = scaledNow;
     realNow_ = realNow;
+    // A wait of one frame asked for during this frame (in Update, say) is due on the next one.
     thisFrame_.swap(nextFrame_);
     nextFrame_.clear();
-    for (size_t i = 0; i < thisFrame_.size(); ++i)
-        if (slots_[thisFrame_[i].slot].generation == thisFrame_[i].generation) Resume(thisFrame_[i].slot);
+    for (size_t i = 0; i < thisFrame_.size(); ++i) {
+        const Ref r = thisFrame_[i];
+        if (slots_[r.slot].generation != r.generation) continue;
+        if (r.frame < Time::frameCount)
+            Resume(r.slot);
+        else
+            nextFrame_.push_back(r);
+    }
     thisFrame_.clear();
     PopDue(scaled_, scaledNow);
     PopDue(real_, realNow);

@@ -50,6 +50,7 @@ private:
     };
     struct Ref {
         uint32_t slot, generation;
+        long long frame = 0;  // next-frame waits: the frame that asked
     };
     void Resume(uint32_t slot);
     void Kill(uint32_t slot);

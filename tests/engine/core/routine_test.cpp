@@ -73,6 +73,31 @@ TEST_F(RoutineFixture, ZeroWaitResumesNextFrame) {
     EXPECT_EQ(w->log, std::vector<std::string>{"zero@1"});
 }
 
+namespace {
+// Starts a routine from its Update, as a button handler or a game step would.
+class StartsInUpdate : public Component {
+public:
+    std::vector<long long> resumedAt;
+    long long startedAt = -1;
+    void Update() override {
+        if (startedAt >= 0) return;
+        startedAt = Time::frameCount;
+        StartRoutine(Zero());
+    }
+    Routine Zero() {
+        co_await WaitForSeconds{0};
+        resumedAt.push_back(Time::frameCount);
+    }
+};
+}  // namespace
+
+TEST_F(RoutineFixture, ZeroWaitFromUpdateResumesOnTheNextFrameNotLaterTheSameOne) {
+    auto* s = world.CreateObject("s")->AddComponent<StartsInUpdate>();
+    Run(3);
+    ASSERT_EQ(s->resumedAt.size(), 1u);
+    EXPECT_EQ(s->resumedAt[0], s->startedAt + 1);
+}
+
 TEST_F(RoutineFixture, SideBySideRoutinesAndWaitUntil) {
     w->StartRoutine(w->Scaled(0.1f, "a"));
     w->StartRoutine(w->Scaled(0.05f, "b"));
