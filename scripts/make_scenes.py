@@ -139,15 +139,19 @@ def shade(name, children, active=False, extra=None):
 
 
 def button(name, caption, anchor, pos, size, color, calls, font=48, active=None, caption_color=WHITE, pivot=None,
-           children=None):
+           children=None, key=None):
     kids = [fill_label("Caption", caption, font, caption_color)] + (children or [])
     comps = [rect(anchor, pos, size, pivot), image(color), {"type": "Button", "onClick": [CLICK] + calls}]
+    if key:
+        comps.append({"type": "KeyShortcut", "key": key})  # the desktop key for the same tap
     return obj(name, comps, kids, active=active)
 
 
-def hold_button(name, caption, anchor, pos, size, color, down, up, font=44, active=None):
+def hold_button(name, caption, anchor, pos, size, color, down, up, font=44, active=None, key=None):
     comps = [rect(anchor, pos, size), image(color),
              {"type": "PointerEvents", "onPointerDown": down, "onPointerUp": up}]
+    if key:
+        comps.append({"type": "KeyShortcut", "key": key})  # held for as long as the key is down
     return obj(name, comps, [fill_label("Caption", caption, font)], active=active)
 
 
@@ -650,15 +654,15 @@ def player_ui():
     ])
     fly = obj("FlyingControls", [rect("fill")], [
         hold_button("Up", "\u2191 UP", "BR", (-190, 430), (190, 190), POLICE,
-                    [call(GP, "OnPointerDown_UpButton")], [call(GP, "OnPointerUp_UpButton")]),
+                    [call(GP, "OnPointerDown_UpButton")], [call(GP, "OnPointerUp_UpButton")], key="r"),
         hold_button("Down", "\u2193 DOWN", "BR", (-190, 190), (190, 190), POLICE_DARK,
-                    [call(GP, "OnPointerDown_DownButton")], [call(GP, "OnPointerUp_DownButton")]),
+                    [call(GP, "OnPointerDown_DownButton")], [call(GP, "OnPointerUp_DownButton")], key="v"),
         hold_button("Fast", "FAST", "BR", (-440, 150), (190, 190), ORANGE,
-                    [call(GP, "OnPointerdown_flyfast")], [call(GP, "OnPointerUp_flyfast")]),
+                    [call(GP, "OnPointerdown_flyfast")], [call(GP, "OnPointerUp_flyfast")], key="left shift"),
     ], active=False)
     powers = obj("Powers", [rect("BR", (-560, 40), (480, 150), (1, 0))], [
         button("Power%d" % (i + 1), "\u2605%d" % (i + 1), "ML", (i * 165, 0), (140, 140), colour,
-               [call(GP, "magic%d" % (i + 1))], font=44, pivot=(0, 0.5))
+               [call(GP, "magic%d" % (i + 1))], font=44, pivot=(0, 0.5), key=str(i + 1))
         for i, colour in enumerate(["#7c3aed", "#0891b2", "#db2777"])
     ])
     countdown = obj("Countdown", [rect("TC", (0, -18), (280, 120), (0.5, 1)), image("#0b1220e6", raycast=False)], [
@@ -669,12 +673,12 @@ def player_ui():
         readout(),
         countdown,
         button("ObjectiveButton", "OBJECTIVE", "TL", (40, -140), (300, 84), "#1e293bd9",
-               [call(GP, "Objective_Button_OnClick")], font=38, pivot=(0, 1)),
+               [call(GP, "Objective_Button_OnClick")], font=38, pivot=(0, 1), key="o"),
         label("PauseHint", "\u2191 PAUSE", 34, "TR", (-40, -240), (200, 50), YELLOW, pivot=(1, 1)),
         joystick,
         foot,
         button("FlyButton", "FLY", "BR", (-440, 380), (170, 170), ORANGE, [call(GP, "FlyingButton_Onclick")],
-               font=48),
+               font=48, key="g"),
         fly,
         powers,
     ], active=False)
@@ -685,7 +689,7 @@ def objective_dialog():
         obj("Objective", [stretch((0, 0), (1, 1), (70, 190, 70, 150)),
                           text("", 52, WHITE, "MiddleCenter", wrap=True)]),
         button("Ok", "OK", "BC", (0, 50), (380, 120), GREEN, [call(GP, "OkButton_OnClick")], pivot=(0.5, 0),
-               font=56),
+               font=56, key="return"),
     ])
     return shade("ObjectiveDialog", [box])
 
@@ -693,7 +697,7 @@ def objective_dialog():
 def pause_dialog():
     box = dialog_box((900, 760), "PAUSED", WHITE, [
         button("Resume", "RESUME", "TC", (0, -200), (600, 130), GREEN, [call(GP, "ResumeButton_OnClick")],
-               pivot=(0.5, 1)),
+               pivot=(0.5, 1), key="escape"),
         button("Restart", "RESTART", "TC", (0, -360), (600, 130), POLICE, [call(GP, "RestartButton_OnClick")],
                pivot=(0.5, 1)),
         button("MainMenu", "MAIN MENU", "TC", (0, -520), (600, 130), GREY, [call(GP, "MainMenuButton_OnClick")],
@@ -776,7 +780,7 @@ def gameplay_canvas():
         top_bar(),
         player_ui(),
         button("PauseButton", "II", "TR", (-40, -120), (110, 110), "#1e293be6", [call(GP, "PauseButton_OnClick")],
-               font=56, active=False, pivot=(1, 1)),
+               font=56, active=False, pivot=(1, 1), key="escape"),
         inventory_hint,
         objective_dialog(),
         pause_dialog(),

@@ -141,3 +141,11 @@ TEST(EndToEnd, KitDemoPlaysHeadless) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("script failed"), std::string::npos) << out;
 }
+
+TEST(EndToEnd, DesktopKeysWorkTheOnScreenControls) {
+    int status = 0;
+    std::string out = Shell(std::string(SKY_BINARY) + " --headless --data-dir " + TempDir("keys") +
+                                " --level 1 --script " SKY_TEST_DATA "/../e2e/desktop_keys.play",
+                            &status);
+    EXPECT_EQ(status, 0) << out;
+}
