@@ -271,3 +271,40 @@ TEST_F(Traffic, ACarWithoutFollowerOrAudioSourceNamesThemAndCarriesOn) {
     EXPECT_TRUE(spinner.spin);
     EXPECT_TRUE(audio->Events(engine::AudioEvent::Kind::Start).empty());
 }
+
+// Two cars in one lane: the follower waits behind the leader without hooting, and the
+// follower's road volume around the leader's back does not hold the leader in turn (the volume
+// is an untagged child, so the leader does not take it for a car).
+TEST(TrafficQueue, TheFollowerWaitsBehindTheLeaderAndBothDriveOnWhenTheRoadClears) {
+    engine::Time::timeScale = 1;
+    test::TestWorld t("traffic_queue_fixture");
+    auto* audio = dynamic_cast<engine::NullAudioBackend*>(&t.world().GetSystem<engine::AudioSystem>()->Backend());
+    ASSERT_NE(audio, nullptr);
+    GameObject* leader = t.Find("Leader");
+    GameObject* follower = t.Find("Follower");
+    auto paused = [](GameObject* car) { return car->GetComponent<kit::PathFollower>()->IsPaused(); };
+    auto x = [](GameObject* car) { return car->transform().position().x; };
+    t.Frames(3);
+    EXPECT_TRUE(paused(follower)) << "the leader's back is in its road";
+    EXPECT_FALSE(paused(leader));
+    t.Seconds(1);
+    EXPECT_FALSE(paused(follower));
+    EXPECT_GT(x(leader), 8);
+
+    t.Find("Enemy")->transform().SetPosition(leader->transform().position() + Vec3{3, 0, 0});
+    t.Seconds(3);  // the follower closes the gap meanwhile
+    ASSERT_TRUE(paused(leader));
+    ASSERT_TRUE(paused(follower));
+    EXPECT_LT(x(follower), x(leader) - 2);
+    EXPECT_EQ(audio->StartCount("car_horn"), 1) << "only the leader hoots, at the enemy";
+
+    t.Find("Enemy")->transform().SetPosition({0, 0, 100});
+    float lead0 = x(leader), follow0 = x(follower);
+    t.Seconds(1);
+    EXPECT_FALSE(paused(leader));
+    EXPECT_FALSE(paused(follower));
+    EXPECT_GT(x(leader), lead0 + 4);
+    EXPECT_GT(x(follower), follow0 + 3);
+    EXPECT_EQ(audio->StartCount("car_horn"), 1);
+    EXPECT_EQ(audio->StartCount("driver_call_2") + audio->StartCount("driver_call_3"), 0);
+}
