@@ -33,21 +33,21 @@ bool ProbeVorbis(const std::string& path, AudioClip& clip, std::string* error) {
 
 // SDL reads WAV files without an audio device.
 bool ProbeWav(const std::string& path, AudioClip& clip, std::string* error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes)) {
         *error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return false;
     }
     SDL_FreeWAV(buffer);
-    int frameBytes = spec.channels * int(SDL_AUDIO_BITSIZE(spec.format) / 8);
-    if (spec.freq <= 0 || frameBytes <= 0) {
+    int frameBytes = wav.channels * int(SDL_AUDIO_BITSIZE(wav.format) / 8);
+    if (wav.freq <= 0 || frameBytes <= 0) {
         *error = "WAV file without a sample rate or channels";
         return false;
     }
-    clip.frequency = spec.freq;
-    clip.channels = spec.channels;
+    clip.frequency = wav.freq;
+    clip.channels = wav.channels;
     clip.samples = bytes / frameBytes;
     return true;
 }

@@ -256,13 +256,13 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
     }
     if (cmd == "call") {
         if (!need(2)) return true;
-        std::string spec = Plain(w[1]);
-        size_t dot = spec.find('.');
+        std::string callName = Plain(w[1]);
+        size_t dot = callName.find('.');
         if (dot == std::string::npos) return Fail(line, "expected TYPE.OPERATION");
-        const TypeInfo* type = Reflection::Find(spec.substr(0, dot));
-        if (!type) return Fail(line, "unknown type " + spec.substr(0, dot));
-        const OpInfo* op = type->FindOp(spec.substr(dot + 1));
-        if (!op) return Fail(line, "unknown operation " + spec);
+        const TypeInfo* type = Reflection::Find(callName.substr(0, dot));
+        if (!type) return Fail(line, "unknown type " + callName.substr(0, dot));
+        const OpInfo* op = type->FindOp(callName.substr(dot + 1));
+        if (!op) return Fail(line, "unknown operation " + callName);
         Component* c = FirstOfType(world, type);
         if (!c) return Fail(line, "no live " + type->name);
         op->invoke(*c, ArgFor(op->arg, w.size() > 2 ? w[2] : std::string(), world));
