@@ -673,7 +673,16 @@ def player():
          "onDead": [call("GamePlay", "OnPlayer_Death_Change"), call("GameOver", "LevelFailed")]},
         {"type": "TpsPlayerController"},
         {"type": "AudioSource", "clip": "punch_hit", "playOnAwake": False, "volume": 0.8},
-    ], [body, car_detector()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
+    ], [body, car_detector(), map_camera()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
+
+
+def map_camera():
+    # Off until the map is shown; it hangs above the player and looks straight down.
+    return obj("MapCamera", [
+        {"type": "Camera", "enabled": False, "orthographic": True, "orthographicSize": 30, "depth": 1,
+         "farClipPlane": 200, "clearFlags": "SolidColor", "backgroundColor": "#6f8a5c"},
+        {"type": "MapCamera", "mapCamera": "Player/MapCamera", "sensitivity": 0.5, "speed": 0.25, "smooth": False},
+    ], rot=(90, 90, 0))
 
 
 def car_detector():
@@ -829,6 +838,45 @@ def readout():
     }], [marker, arrow, arrow_text])
 
 
+MAP = "Canvas/PlayerUI/Map"
+
+
+def map_view():
+    """The map button and, over the whole screen while it is up, the map's own controls."""
+    cam = "Player/MapCamera"
+    stick = obj("MapStick", [rect("BL", (250, 250), (340, 340)), image("#0b122080"),
+                             {"type": "Joystick", "knob": MAP + "/Panel/MapStick/Knob", "radius": 120,
+                              "deadZone": 0.08, "horizontalAxis": "Map X", "verticalAxis": "Map Y"}], [
+        obj("Ring", [rect("C", (0, 0), (250, 250)), image("#ffffff26", raycast=False)]),
+        label("Hint", "PAN", 30, "TC", (0, 40), (200, 40), "#ffffffb0", pivot=(0.5, 0)),
+        obj("Knob", [rect("C", (0, 0), (150, 150)), image("#e2e8f0d9", raycast=False)],
+            [obj("Dot", [rect("C", (0, 0), (60, 60)), image(YELLOW, raycast=False)])]),
+    ])
+    # Clear, but it takes the presses, so the controls under the map stay still.
+    panel_ = obj("Panel", [rect("fill"), image("#00000000")], [
+        obj("Frame", [rect("fill")], [frame("Rim", YELLOW, 10)]),
+        label("Title", "CITY MAP", 56, "TL", (40, -240), (300, 84), YELLOW, "MiddleLeft", pivot=(0, 1)),
+        stick,
+        button("ZoomIn", "WIDER", "BR", (-60, 420), (260, 110), POLICE, [call(cam, "ZoomIn")], font=44,
+               pivot=(1, 0)),
+        button("ZoomOut", "CLOSER", "BR", (-60, 290), (260, 110), POLICE, [call(cam, "ZoomOut")], font=44,
+               pivot=(1, 0)),
+        button("Locate", "FIND ME", "BR", (-60, 160), (260, 110), GREEN, [call(cam, "FindCurrentLocation")],
+               font=44, pivot=(1, 0)),
+        button("Close", "CLOSE", "BR", (-60, 30), (260, 110), GREY,
+               [call(cam, "CloseMap"), call(MAP, "PlayClip", "map_hide")], font=44, pivot=(1, 0), key="x"),
+    ], active=False)
+    open_ = button("Open", "MAP", "TL", (40, -240), (300, 84), "#1e293bd9",
+                   [call(cam, "ShowMap"), call(MAP, "PlayClip", "map_show")], font=38, pivot=(0, 1), key="m")
+    return obj("Map", [rect("fill"), {"type": "Animation", "clips": ["map_show", "map_hide"],
+                                      "playAutomatically": False}], [open_, panel_])
+
+
+def map_toggle_clip(show):
+    return {"length": 0.05, "tracks": [{"path": "Panel", "property": "active", "keys": [[0, show]]},
+                                        {"path": "Open", "property": "active", "keys": [[0, not show]]}]}
+
+
 def player_ui():
     joystick = obj("Joystick", [rect("BL", (250, 250), (340, 340)), image("#0b122059"),
                                 {"type": "Joystick", "knob": "Canvas/PlayerUI/Joystick/Knob", "radius": 120,
@@ -873,6 +921,7 @@ def player_ui():
                font=48, key="g"),
         fly,
         powers,
+        map_view(),
     ], active=False)
 
 
@@ -1432,6 +1481,8 @@ def main():
     write("anim/enemy_walk.clip.json", enemy_walk_clip())
     write("anim/enemy_punch.clip.json", enemy_punch_clip())
     write("anim/enemy.controller.json", enemy_controller())
+    write("anim/map_show.clip.json", map_toggle_clip(True))
+    write("anim/map_hide.clip.json", map_toggle_clip(False))
 
 
 if __name__ == "__main__":
