@@ -625,6 +625,59 @@ def people():
                                    "policeMen": ["People/Police/" + o[0] for o in OFFICERS]}])]
 
 
+# --- Powers ------------------------------------------------------------------------------------
+# The power clips' events show these (Glint_EffectEvent1 for the first and third power,
+# Glint_EffectEvent2 for the second); each plays its burst once and hides itself again. Both
+# components answer ActivateCharacterEffect2, so they share the halo.
+POWER_POINTS = [("HandPointR", (0.34, 0.8, 0.3)), ("HandPointL", (-0.34, 0.8, 0.3)),
+                ("ChestPoint", (0, 1.25, 0.4)), ("FeetPoint", (0, 0.05, 0))]
+
+
+def burst(name, parts):
+    return obj(name, [{"type": "Animation", "clips": ["power_burst"], "playAutomatically": True}],
+               [shape(n, kind, colour, pos, size) for n, kind, colour, pos, size in parts], active=False)
+
+
+def ring(colour, radius):
+    return [("Ring", "Cylinder", colour, (0, 0, 0), (2 * radius, 0.03, 2 * radius)),
+            ("Inner", "Cylinder", WHITE, (0, 0.01, 0), (radius, 0.03, radius))]
+
+
+def sparkles(colour):
+    return [("Spark%d" % k, "Sphere", colour, (0.45 * math.sin(a), 0.2 * math.cos(2 * a), 0.45 * math.cos(a)),
+             (0.12, 0.12, 0.12)) for k, a in enumerate([0, 1.57, 3.14, 4.71])]
+
+
+def power_effects():
+    return obj("PowerEffects", [], [
+        burst("Aura", ring("#8b5cf6", 1.1)),
+        burst("Halo", sparkles("#fde047")),
+        burst("Blast", [("Core", "Sphere", "#a78bfa", (0, 0, 0), (0.5, 0.5, 0.5)),
+                        ("Glow", "Sphere", "#ede9fe", (0, 0, 0), (0.28, 0.28, 0.28))]),
+        burst("Spark", [("Star", "Box", YELLOW, (0, 0, 0), (0.3, 0.3, 0.3))]),
+        burst("Aura3", ring(ORANGE, 1.3)),
+        burst("Fireball", [("Core", "Sphere", "#ef4444", (0, 0, 0), (0.6, 0.6, 0.6)),
+                           ("Glow", "Sphere", "#fde68a", (0, 0, 0), (0.34, 0.34, 0.34))]),
+        burst("Flare", [("Star", "Box", "#fdba74", (0, 0, 0), (0.35, 0.35, 0.35))]),
+    ])
+
+
+def glint(fx, feet, chest, hand, other):
+    return {"CharacterEffect": "Player/PowerEffects/" + fx[0], "CharacterAttachPoint": "Player/Body/" + feet,
+            "CharacterEffect2": "Player/PowerEffects/" + fx[1], "CharacterAttachPoint2": "Player/Body/" + chest,
+            "Effect": "Player/PowerEffects/" + fx[2], "AttachPoint": "Player/Body/" + hand,
+            "AdditionalEffect": "Player/PowerEffects/" + fx[3], "AdditionalEffectAttachPoint": "Player/Body/" + other}
+
+
+def power_burst_clip():
+    return {"length": 1.0, "tracks": [
+        {"property": "scale", "interpolation": "smooth", "keys": [[0, [0.3, 0.3, 0.3]], [0.5, [1.3, 1.3, 1.3]],
+                                                                  [0.85, [1, 1, 1]]]},
+        {"property": "rotation", "keys": [[0, [0, 0, 0]], [0.9, [0, 240, 0]]]},
+        {"property": "active", "keys": [[0, True], [0.9, False]]},
+    ]}
+
+
 # --- The player ------------------------------------------------------------------------------
 def player():
     (x, y, z), yaw = SPAWNS[0]
@@ -646,7 +699,11 @@ def player():
     body = obj("Body", [
         {"type": "Animator", "controller": "player"},
         {"type": "Animation", "clips": ["wakeup"], "playAutomatically": False},
-    ], [
+        dict({"type": "Glint_EffectEvent1"}, **glint(("Aura", "Halo", "Blast", "Spark"), "FeetPoint", "ChestPoint",
+                                                      "HandPointR", "HandPointL")),
+        dict({"type": "Glint_EffectEvent2"}, **glint(("Aura3", "Halo", "Fireball", "Flare"), "FeetPoint",
+                                                      "ChestPoint", "HandPointR", "ChestPoint")),
+    ], [obj(n, pos=p) for n, p in POWER_POINTS] + [
         shape("LegL", "Capsule", POLICE_DARK, (-0.12, 0.42, 0), (0.2, 0.42, 0.22)),
         shape("LegR", "Capsule", POLICE_DARK, (0.12, 0.42, 0), (0.2, 0.42, 0.22)),
         shape("BootL", "Box", "#111827", (-0.12, 0.06, 0.04), (0.18, 0.12, 0.3)),
@@ -673,7 +730,7 @@ def player():
          "onDead": [call("GamePlay", "OnPlayer_Death_Change"), call("GameOver", "LevelFailed")]},
         {"type": "TpsPlayerController"},
         {"type": "AudioSource", "clip": "punch_hit", "playOnAwake": False, "volume": 0.8},
-    ], [body, car_detector(), map_camera()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
+    ], [body, power_effects(), car_detector(), map_camera()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
 
 
 def map_camera():
@@ -1482,6 +1539,7 @@ def main():
     write("anim/enemy_punch.clip.json", enemy_punch_clip())
     write("anim/enemy.controller.json", enemy_controller())
     write("anim/map_show.clip.json", map_toggle_clip(True))
+    write("anim/power_burst.clip.json", power_burst_clip())
     write("anim/map_hide.clip.json", map_toggle_clip(False))
 
 
