@@ -14,6 +14,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_character_controller.h"
 #include "kit/ads/ads_service.h"
+#include "tests/game/support/game_test.h"
 #include "tests/support/test_world.h"
 
 using engine::Color;
@@ -26,21 +27,7 @@ namespace {
 constexpr Color kOrange{255 / 255.f, 111 / 255.f, 0, 1};
 constexpr Color kSceneBlue{0x30 / 255.f, 0x50 / 255.f, 0xd9 / 255.f, 1};  // the label's colour in the scene
 
-struct CountdownTest : ::testing::Test {
-    std::unique_ptr<test::TestWorld> t;
-
-    void SetUp() override {
-        GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-        game::AdvertoManager::ResetForTests();
-        kit::AdsService::Reset();
-    }
-    void TearDown() override {
-        t.reset();
-        kit::AdsService::Reset();
-        game::AdvertoManager::ResetForTests();
-        GameConstants::ResetForTests();
-    }
+struct CountdownTest : test::GameTest {
     void Boot(int level) {
         GameConstants::levelNo = level;
         t = std::make_unique<test::TestWorld>("results_fixture");

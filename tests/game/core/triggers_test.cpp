@@ -17,6 +17,7 @@
 #include "game/results/game_over_script.h"
 #include "kit/ads/ads_service.h"
 #include "kit/character/ai_character.h"
+#include "tests/game/support/game_test.h"
 #include "tests/support/test_world.h"
 
 using engine::GameObject;
@@ -26,21 +27,7 @@ using game::TpsPlayerController;
 
 namespace {
 
-struct Triggers : ::testing::Test {
-    std::unique_ptr<test::TestWorld> t;
-
-    void SetUp() override {
-        GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-        game::AdvertoManager::ResetForTests();
-        kit::AdsService::Reset();
-    }
-    void TearDown() override {
-        t.reset();
-        kit::AdsService::Reset();
-        game::AdvertoManager::ResetForTests();
-        GameConstants::ResetForTests();
-    }
+struct Triggers : test::GameTest {
     void Boot(int level) {
         GameConstants::levelNo = level;
         t = std::make_unique<test::TestWorld>("triggers_fixture");

@@ -15,6 +15,7 @@
 #include "game/population/police_man.h"
 #include "kit/ads/ads_service.h"
 #include "kit/character/ai_character.h"
+#include "tests/game/support/game_test.h"
 #include "tests/support/test_world.h"
 
 using engine::Vec3;
@@ -25,22 +26,7 @@ namespace {
 
 const std::string kAlerted = "Älerted Police Man Index is: ";
 
-struct Police : ::testing::Test {
-    std::unique_ptr<test::TestWorld> t;
-
-    void SetUp() override {
-        game::GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-        game::AdvertoManager::ResetForTests();
-        kit::AdsService::Reset();
-    }
-    void TearDown() override {
-        t.reset();
-        kit::AdsService::Reset();
-        game::AdvertoManager::ResetForTests();
-        game::GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-    }
+struct Police : test::GameTest {
     // Officers P0..P2 are placed before the first frame.
     void Boot(std::vector<Vec3> at = {{10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, const std::string& scene = "population_police") {
         t = std::make_unique<test::TestWorld>(scene);
