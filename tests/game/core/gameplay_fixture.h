@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_play_script.h"
 #include "kit/ads/ads_service.h"
+#include "tests/game/support/game_test.h"
 #include "tests/support/test_world.h"
 
 namespace test {
@@ -24,10 +25,7 @@ namespace test {
 class GameplayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-        game::AdvertoManager::ResetForTests();
-        kit::AdsService::Reset();
+        test::ResetGameState();
         engine::Application::ResetQuit();
         engine::DeviceClock::Pin(engine::TimeOfDay{7, 5, 9});
     }

@@ -22,6 +22,7 @@
 #include "game/menus/level_selection_script.h"
 #include "game/menus/main_menu_script.h"
 #include "kit/ads/ads_service.h"
+#include "tests/game/support/game_test.h"
 #include "tests/support/test_world.h"
 
 namespace test {
@@ -32,10 +33,7 @@ protected:
     std::vector<std::string> opened;  // links, in the order they were opened
 
     void SetUp() override {
-        game::GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-        game::AdvertoManager::ResetForTests();
-        kit::AdsService::Reset();
+        test::ResetGameState();
         engine::Application::ResetQuit();
         previousOpener_ = engine::SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);

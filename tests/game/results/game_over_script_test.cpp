@@ -19,6 +19,7 @@
 #include "game/menus/loading_script.h"
 #include "game/results/game_over_script.h"
 #include "kit/ads/ads_service.h"
+#include "tests/game/support/game_test.h"
 #include "tests/support/test_world.h"
 
 using engine::Prefs;
@@ -34,10 +35,7 @@ struct ResultScreen : ::testing::Test {
     engine::UrlOpener previousOpener;
 
     void SetUp() override {
-        GameConstants::ResetForTests();
-        game::GameManager::Instence.Reset();
-        game::AdvertoManager::ResetForTests();
-        kit::AdsService::Reset();
+        test::ResetGameState();
         previousOpener = engine::SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);
             return true;
