@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   sox espeak-ng
+  python3
 )
 
 missing=()

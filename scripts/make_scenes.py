@@ -6,11 +6,15 @@ The JSON is what the game loads; this script is how it is made. The generator li
 scripts/scenegen/, one module per concern (city, traffic, people, levels, player, interface,
 menus, ...). Edit there, run `python3 scripts/make_scenes.py` and commit both. Deterministic:
 the same script writes the same files. Standard library only.
+
+`--check` writes nothing and exits 1 naming each file that differs from what it would write.
 """
+import sys
+
 from scenegen.clips import (
     bag_spin_clip, enemy_controller, enemy_punch_clip, enemy_walk_clip, loading_progress_clip,
     map_toggle_clip, music_toggle_clip, power_burst_clip, splash_progress_clip)
-from scenegen.common import write
+from scenegen.common import CHECK, write
 from scenegen.gameplay import gameplay_scene
 from scenegen.menus import mainmenu_scene
 from scenegen.prefabs import bag_prefab, enemy_prefab
@@ -37,4 +41,9 @@ def main():
 
 
 if __name__ == "__main__":
+    CHECK["on"] = "--check" in sys.argv[1:]
     main()
+    if CHECK["stale"]:
+        print("scenes out of date with the generator (run python3 scripts/make_scenes.py): "
+              + ", ".join(CHECK["stale"]), file=sys.stderr)
+        sys.exit(1)

@@ -81,8 +81,23 @@ def dumps(value, indent=0):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
+# With check on, write() compares instead of writing and lists the files that differ, so a
+# test can tell when a scene file was edited by hand or the generator was not run.
+CHECK = {"on": False, "stale": []}
+
+
 def write(path, data):
     full = os.path.join(SCENES, path)
+    content = dumps(data) + "\n"
+    if CHECK["on"]:
+        try:
+            with open(full, encoding="utf-8") as f:
+                same = f.read() == content
+        except OSError:
+            same = False
+        if not same:
+            CHECK["stale"].append(path)
+        return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w", encoding="utf-8") as f:
-        f.write(dumps(data) + "\n")
+        f.write(content)
