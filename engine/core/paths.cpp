@@ -1,9 +1,36 @@
 #include "engine/core/paths.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace engine {
+namespace fs = std::filesystem;
 namespace {
+
+bool HoldsData(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / "scenes", ec) && fs::is_directory(dir / "assets", ec);
+}
+
+// The data goes with the binary: installed, it is under the prefix's share/skypatrol; in a
+// build tree, the binary sits a few folders below the source tree that holds it.
+std::string FindRoot() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path bin = exe.parent_path();
+        fs::path installed = (bin / SKY_DATA_FROM_BIN).lexically_normal();
+        if (HoldsData(installed)) return installed.string();
+        for (fs::path dir = bin; !dir.empty(); dir = dir.parent_path()) {
+            if (HoldsData(dir)) return dir.string();
+            if (dir == dir.parent_path()) break;
+        }
+    }
+    return ".";
+}
+
 std::string& RootRef() {
-    static std::string root = SKY_SOURCE_ROOT;
+    static std::string root = FindRoot();
     return root;
 }
 std::string& SceneRootRef() {

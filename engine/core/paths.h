@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's data lives: <root>/scenes and <root>/assets. The runtime sets the root from
-// --root or the install location; it defaults to the source tree the binary was built from.
+// --root; without it, the data installed with the binary (PREFIX/share/skypatrol) or, in a
+// build tree, the nearest folder above the binary that holds scenes/ and assets/.
 #include <string>
 #include <string_view>
 

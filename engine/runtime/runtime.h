@@ -20,7 +20,7 @@ struct RuntimeOptions {
     std::string dataDir;          // prefs and settings; empty: the user's data dir
     std::string logFile;          // empty: <dataDir>/skypatrol.log
     std::string script;           // a play script to run
-    std::string root;             // where scenes/ and assets/ are; empty: the build's source tree
+    std::string root;             // where scenes/ and assets/ are; empty: found from the binary
     std::string scenes;           // scene files from elsewhere (test fixtures); empty: <root>/scenes
     std::string screenshot;       // PNG written after the last frame (window only)
     bool memoryPrefs = false;     // tests: prefs never touch the disk
