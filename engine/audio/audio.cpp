@@ -84,6 +84,17 @@ void Audio::SetPaused(bool paused) {
     if (AudioSystem* system = CurrentSystem()) system->Sync();
 }
 
+namespace {
+float groupVolume[2] = {1, 1};
+}  // namespace
+
+void Audio::SetGroupVolume(AudioGroup group, float volume) {
+    groupVolume[group == AudioGroup::Music] = std::clamp(volume, 0.f, 1.f);
+    if (AudioSystem* system = CurrentSystem()) system->Sync();
+}
+
+float Audio::GetGroupVolume(AudioGroup group) { return groupVolume[group == AudioGroup::Music]; }
+
 bool Audio::IsPaused() { return AudioListener::pause; }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 
 namespace engine {
 
@@ -22,6 +23,10 @@ public:
     // Scales every voice; 0 silences everything (the game's sound switch). Clamped to 0..1.
     static void SetListenerVolume(float volume);
     static float GetListenerVolume();
+    // The music and effects volume settings: scale every source of the group. Clamped to 0..1;
+    // process-wide like the listener volume.
+    static void SetGroupVolume(AudioGroup group, float volume);
+    static float GetGroupVolume(AudioGroup group);
     // Holds every voice where it is (the window lost focus); voices started meanwhile wait.
     static void SetPaused(bool paused);
     static bool IsPaused();

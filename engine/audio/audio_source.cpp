@@ -14,6 +14,7 @@ SKY_COMPONENT(AudioSource) {
     b.Field("loop", &AudioSource::loop);
     b.Field("playOnAwake", &AudioSource::playOnAwake);
     b.Field("pitch", &AudioSource::pitch);
+    b.Enum("group", &AudioSource::group, {"Effects", "Music"});
     b.Op("Play", &AudioSource::Play);
     b.Op("Stop", &AudioSource::Stop);
     b.Op("PlayOneShot", &AudioSource::PlayOneShotNamed);

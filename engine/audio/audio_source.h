@@ -15,6 +15,9 @@
 
 namespace engine {
 
+// Which volume setting a source answers to: music, or everything else.
+enum class AudioGroup { Effects, Music };
+
 class AudioSource : public Component {
 public:
     std::string clip;         // clip name (see Audio::LoadClip)
@@ -23,6 +26,7 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     float pitch = 1;          // playback speed, above 0
+    AudioGroup group = AudioGroup::Effects;
 
     // The clip `clip` names, or the one set in code; nullptr if none or missing.
     AudioClip* Clip();

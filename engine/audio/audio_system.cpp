@@ -14,7 +14,8 @@ namespace engine {
 
 float EffectiveVolume(const AudioSource& source, float scale) {
     if (source.mute) return 0;
-    float v = std::clamp(source.volume, 0.f, 1.f) * std::max(scale, 0.f) * Audio::GetListenerVolume();
+    float v = std::clamp(source.volume, 0.f, 1.f) * std::max(scale, 0.f) * Audio::GetListenerVolume() *
+              Audio::GetGroupVolume(source.group);
     return std::clamp(v, 0.f, 1.f);
 }
 

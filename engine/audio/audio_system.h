@@ -56,8 +56,8 @@ private:
     bool paused_ = false;
 };
 
-// The source's volume as heard: its volume times the scale and the listener volume, 0 when
-// muted; clamped to 0..1.
+// The source's volume as heard: its volume times the scale, the listener volume and its
+// group's volume, 0 when muted; clamped to 0..1.
 float EffectiveVolume(const AudioSource& source, float scale = 1);
 
 // The backend for a run: the recording one when headless; otherwise SDL_mixer on the default

@@ -4,8 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 
+#include "engine/audio/master_bus.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -45,6 +49,31 @@ Mix_Chunk* Resampled(const Mix_Chunk& in, int channels, float pitch) {
 
 }  // namespace
 
+// Each channel's samples reach ChannelToBus (a registered effect, before SDL's own volume and
+// sum): they are added to the bus at the channel's running offset in this callback and
+// silenced, so SDL sums only zeros; PostMix then writes the limited bus into the stream.
+struct SdlMixerBackend::Bus {
+    explicit Bus(int rate, int channels) : bus(rate, channels) {}
+    MasterBus bus;
+    std::array<std::atomic<float>, kMostChannels> gain{};  // channel volumes, set from the game thread
+    std::array<size_t, kMostChannels> offset{};             // samples mixed so far this callback
+
+    static void ChannelToBus(int channel, void* stream, int len, void* self) {
+        auto& b = *static_cast<Bus*>(self);
+        if (channel < 0 || channel >= kMostChannels) return;
+        size_t n = size_t(len) / sizeof(Sint16);
+        b.bus.Add(b.offset[size_t(channel)], static_cast<const Sint16*>(stream), n,
+                  b.gain[size_t(channel)].load(std::memory_order_relaxed));
+        b.offset[size_t(channel)] += n;
+        std::memset(stream, 0, size_t(len));
+    }
+    static void PostMix(void* self, Uint8* stream, int len) {
+        auto& b = *static_cast<Bus*>(self);
+        b.bus.Finish(reinterpret_cast<Sint16*>(stream), size_t(len) / sizeof(Sint16));
+        b.offset.fill(0);
+    }
+};
+
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
@@ -68,6 +97,12 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
     open_ = true;
     Mix_QuerySpec(&b->frequency_, &b->format_, &b->channels_);
     b->owner_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
+    if (b->format_ == AUDIO_S16SYS) {
+        b->bus_ = std::make_unique<Bus>(b->frequency_, b->channels_);
+        Mix_SetPostMix(&Bus::PostMix, b->bus_.get());
+    } else {
+        Log::Warning("audio: the device is not 16-bit; mixing without the limiter");
+    }
     Log::Info(std::string("audio: ") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(b->frequency_) + " Hz, " +
               std::to_string(b->channels_) + " channels");
     return b;
@@ -75,6 +110,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
 
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
     for (auto& [key, chunk] : pitched_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
@@ -122,7 +158,9 @@ void SdlMixerBackend::Launch(const VoiceStart& voice) {
         Log::Warning("audio: no free channel for '" + voice.clip->name + "' from " + voice.source);
         return;
     }
-    Mix_Volume(channel, MixVolume(voice.volume));
+    SetChannelVolume(channel, voice.volume);
+    // Effects are dropped whenever a channel finishes, so each voice registers again.
+    if (bus_) Mix_RegisterEffect(channel, &Bus::ChannelToBus, nullptr, bus_.get());
     if (size_t(channel) >= owner_.size()) owner_.resize(size_t(channel) + 1, 0);
     if (VoiceId old = owner_[size_t(channel)]) channelOf_.erase(old);
     owner_[size_t(channel)] = voice.id;
@@ -145,7 +183,12 @@ void SdlMixerBackend::SetVolume(VoiceId id, float volume) {
     for (VoiceStart& v : waiting_)
         if (v.id == id) v.volume = volume;
     auto it = channelOf_.find(id);
-    if (it != channelOf_.end() && owner_[size_t(it->second)] == id) Mix_Volume(it->second, MixVolume(volume));
+    if (it != channelOf_.end() && owner_[size_t(it->second)] == id) SetChannelVolume(it->second, volume);
+}
+
+void SdlMixerBackend::SetChannelVolume(int channel, float volume) {
+    Mix_Volume(channel, MixVolume(volume));
+    if (bus_ && channel < kMostChannels) bus_->gain[size_t(channel)].store(std::clamp(volume, 0.f, 1.f));
 }
 
 void SdlMixerBackend::SetPaused(bool paused) {

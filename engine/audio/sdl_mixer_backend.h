@@ -1,5 +1,7 @@
 #pragma once
-// Real output through SDL2_mixer: one mixer channel per voice. Only one can be open at a time.
+// Real output through SDL2_mixer: one mixer channel per voice, summed and limited on the
+// master bus (master_bus.h) instead of SDL_mixer's clipping 16-bit sum. Only one can be open
+// at a time.
 #include <map>
 #include <memory>
 #include <string>
@@ -29,11 +31,13 @@ public:
     bool IsPlaying(VoiceId id) const override;
 
     int Channels() const { return int(owner_.size()); }
+    struct Bus;  // the master bus and what the mixer thread needs of each channel
 
 private:
     SdlMixerBackend() = default;
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Launch(const VoiceStart& voice);
+    void SetChannelVolume(int channel, float volume);
 
     std::map<std::string, Mix_Chunk*> chunks_;                   // by file
     std::map<std::pair<std::string, int>, Mix_Chunk*> pitched_;  // by file and pitch in 1/100
@@ -43,6 +47,7 @@ private:
     bool paused_ = false;
     int frequency_ = 0, channels_ = 0;
     unsigned short format_ = 0;
+    std::unique_ptr<Bus> bus_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/font.h"
+#include "engine/render/gl_soft_sprite_pass.h"
 #include "engine/render/view_batches.h"
 
 namespace engine {
@@ -174,6 +175,7 @@ struct GlRenderBackend::Gl {
           uFogColor = -1, uFog = -1, uUiProjection = -1, uUiTexture = -1;
     std::array<ShapeBuffers, kMeshShapeCount * kMeshLods> shapes;  // shape * kMeshLods + lod
     ViewBatches batches;
+    GlSoftSpritePass softSprites;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     GLuint white = 0;
@@ -270,6 +272,7 @@ bool GlRenderBackend::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, r));
     glBindVertexArray(0);
 
+    if (!g.softSprites.Init()) Log::Warning("soft shadows and glows are off: their shader did not build");
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     g.white = MakeTexture(1, 1, whitePixel, false);
     GLenum err = glGetError();
@@ -347,6 +350,9 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
             }
             if (list.size() > kFlushEvery) PointInstances(0);
         }
+        if (!scene.sprites.Count()) continue;
+        drawCalls_ += g.softSprites.Draw(scene, v);
+        glUseProgram(g.sceneProgram);
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);

@@ -10,6 +10,7 @@
 #include "engine/render/mat4.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/soft_sprite.h"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ struct SceneFrame {
     SceneLighting lighting;
     std::vector<RenderView> views;  // in draw order
     std::array<std::vector<MeshInstance>, kMeshShapeCount> instances;  // by MeshShape
+    SoftSpriteFrame sprites;  // shadows and glows, drawn over the shapes
     size_t InstanceCount() const;
 };
 

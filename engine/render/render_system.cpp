@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/screen_shake.h"
 #include "engine/render/ui_pass.h"
 #include "engine/ui/ui_system.h"
 
@@ -65,11 +66,12 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
     l.fogDensity = rs.fogDensity;
 
     out.views.clear();
+    const Camera* shaken = Camera::main();
     for (Camera* c : Camera::AllEnabled()) {
         RenderView v;
         v.pixelRect = c->PixelRect();
         if (v.pixelRect.width < 1 || v.pixelRect.height < 1) continue;
-        v.view = c->ViewMatrix();
+        v.view = c == shaken ? ScreenShake::Apply(c->ViewMatrix()) : c->ViewMatrix();
         v.projection = c->ProjectionMatrix();
         v.position = c->transform().position();
         v.clear = c->clearFlags;
@@ -78,8 +80,10 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
     }
 
     for (auto& list : out.instances) list.clear();
+    out.sprites.Clear();
     if (out.views.empty()) return;
     const World* world = World::Current();
+    CollectSoftSprites(world, out.views.back().position, rs.fog ? rs.fogEndDistance : 1000.f, out.sprites);
     for (const MeshRenderer* r : MeshRenderer::AllEnabled()) {
         if (&r->world() != world || r->IsDestroyed()) continue;
         auto& list = out.instances[size_t(r->mesh)];

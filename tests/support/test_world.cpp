@@ -14,6 +14,8 @@ TestWorld::TestWorld(const std::string& scene, const std::string& sceneDir) {
     engine::Log::SetStderr(false);
     // Process-wide settings that outlive a world.
     engine::Audio::SetListenerVolume(1);
+    engine::Audio::SetGroupVolume(engine::AudioGroup::Music, 1);
+    engine::Audio::SetGroupVolume(engine::AudioGroup::Effects, 1);
     engine::Audio::SetPaused(false);
     engine::RuntimeOptions o;
     o.headless = true;

@@ -30,6 +30,8 @@ struct AudioFixture : ::testing::Test {
         engine::Log::SetStderr(false);
         engine::Time::timeScale = 1;
         engine::Audio::SetListenerVolume(1);
+        engine::Audio::SetGroupVolume(engine::AudioGroup::Music, 1);
+        engine::Audio::SetGroupVolume(engine::AudioGroup::Effects, 1);
         engine::Audio::SetPaused(false);
         auto backend = std::make_unique<engine::NullAudioBackend>();
         heard = backend.get();
@@ -38,6 +40,8 @@ struct AudioFixture : ::testing::Test {
     }
     void TearDown() override {
         engine::Audio::SetListenerVolume(1);
+        engine::Audio::SetGroupVolume(engine::AudioGroup::Music, 1);
+        engine::Audio::SetGroupVolume(engine::AudioGroup::Effects, 1);
         engine::Audio::SetPaused(false);
         engine::Log::SetStderr(true);
         engine::Paths::SetRoot(oldRoot);

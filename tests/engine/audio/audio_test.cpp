@@ -102,6 +102,33 @@ TEST_F(AudioFixture, ListenerVolumeScalesEveryVoiceAndZeroSilencesEverything) {
     EXPECT_EQ(volumes()[0], 0.5f);
 }
 
+TEST_F(AudioFixture, MusicAndEffectsVolumesScaleOnlyTheirOwnSources) {
+    AudioSource* music = Source("Music", "mainmenu_music", false, 0.5f);
+    music->group = AudioGroup::Music;
+    music->loop = true;
+    AudioSource* steps = Source("Steps", "footstep", false, 0.8f);
+    steps->loop = true;
+    music->Play();
+    steps->Play();
+    auto volume = [&](const char* clip) {
+        for (auto& s : heard->Sounding())
+            if (s.clip == clip) return s.volume;
+        return -1.f;
+    };
+    Audio::SetGroupVolume(AudioGroup::Music, 0.5f);
+    EXPECT_FLOAT_EQ(volume("mainmenu_music"), 0.25f) << "applied to the playing voice at once";
+    EXPECT_FLOAT_EQ(volume("footstep"), 0.8f);
+    Audio::SetGroupVolume(AudioGroup::Effects, 0);
+    EXPECT_FLOAT_EQ(volume("footstep"), 0.f);
+    EXPECT_FLOAT_EQ(volume("mainmenu_music"), 0.25f);
+    Audio::SetListenerVolume(0.5f);
+    EXPECT_FLOAT_EQ(volume("mainmenu_music"), 0.125f) << "the listener volume is on top";
+    Audio::SetGroupVolume(AudioGroup::Music, 3);
+    EXPECT_EQ(Audio::GetGroupVolume(AudioGroup::Music), 1.f) << "clamped";
+    music->PlayOneShot("coin_collect");
+    EXPECT_FLOAT_EQ(heard->Events(Kind::Start, "coin_collect").at(0).volume, 0.25f) << "one-shots follow their source's group";
+}
+
 TEST_F(AudioFixture, MuteAndVolumeChangesReachThePlayingVoice) {
     AudioSource* s = Source("Jetpack", "jetpack_thrust");
     s->loop = true;

@@ -139,3 +139,33 @@ TEST(AudioSdlMixer, RealMixerPlaysPausesSilencesAndEndsVoices) {
     Paths::SetRoot(oldRoot);
     std::remove(raw.c_str());
 }
+
+TEST(AudioSdlMixer, ManyLoudVoicesTogetherAreLimitedNotClipped) {
+    const std::string raw = testing::TempDir() + "sky_audio_loud_" + std::to_string(getpid()) + ".raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", raw);
+    std::string oldRoot = Paths::Root();
+    Paths::SetRoot(SKY_SOURCE_ROOT);
+    Audio::SetListenerVolume(1);
+    Audio::SetPaused(false);
+    std::string error;
+    auto backend = SdlMixerBackend::Open(&error);
+    if (!backend) GTEST_SKIP() << "SDL disk audio does not open here: " << error;
+    {
+        World world;
+        AudioSystem audio(std::move(backend));
+        world.AddSystem(&audio);
+        auto* source = world.CreateObject("Crowd")->AddComponent<AudioSource>();
+        // Six jingles near full scale at once, as at the end of a level with music and effects:
+        // a plain 16-bit sum of them would clip.
+        size_t start = FileSize(raw);
+        for (int i = 0; i < 6; ++i) source->PlayOneShot("level_complete");
+        ASSERT_TRUE(WaitFor(world, [&] { return !source->IsPlaying(); }, 8));
+        std::vector<int16_t> heard = ReadSamples(raw, start);
+        int peak = Peak(heard);
+        EXPECT_GT(peak, 20000) << "the voices were mixed";
+        EXPECT_LT(peak, 32000) << "the master bus keeps headroom";
+    }
+    Paths::SetRoot(oldRoot);
+    std::remove(raw.c_str());
+}
