@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev
   nlohmann-json3-dev libtweeny-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core desktop-file-utils
   xvfb xauth libgl1-mesa-dri
   sox espeak-ng
   python3

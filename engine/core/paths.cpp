@@ -1,6 +1,8 @@
 #include "engine/core/paths.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 namespace engine {
@@ -46,5 +48,22 @@ void Paths::SetSceneRoot(std::string dir) { SceneRootRef() = std::move(dir); }
 std::string Paths::Scene(std::string_view name) { return SceneDir() + "/" + std::string(name) + ".json"; }
 std::string Paths::Asset(std::string_view rel) { return RootRef() + "/assets/" + std::string(rel); }
 std::string Paths::Data(std::string_view rel) { return SceneDir() + "/" + std::string(rel); }
+
+std::string Paths::Font(std::string_view file) {
+    std::error_code ec;
+    fs::path own = fs::path(Asset("fonts/")) / file;
+    if (fs::is_regular_file(own, ec)) return own.string();
+    const char* env = std::getenv("XDG_DATA_DIRS");
+    std::string dirs = env && *env ? env : "/usr/local/share:/usr/share";
+    std::stringstream list(dirs);
+    for (std::string dir; std::getline(list, dir, ':');) {
+        if (dir.empty()) continue;
+        for (const char* sub : {"fonts/truetype/dejavu", "fonts/TTF", "fonts/dejavu"}) {
+            fs::path p = fs::path(dir) / sub / file;
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+    }
+    return {};
+}
 
 }  // namespace engine

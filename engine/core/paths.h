@@ -15,6 +15,9 @@ struct Paths {
     static std::string Scene(std::string_view name);  // <scene root>/<name>.json
     static std::string Asset(std::string_view rel);   // <root>/assets/<rel>
     static std::string Data(std::string_view rel);    // <scene root>/<rel> (prefabs, clips)
+    // A font file: <root>/assets/fonts/<file> when the game carries its own, else the
+    // system's DejaVu fonts (fonts-dejavu-core) under $XDG_DATA_DIRS; empty when none is found.
+    static std::string Font(std::string_view file);
 };
 
 }  // namespace engine

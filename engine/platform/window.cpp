@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstring>
@@ -12,6 +13,24 @@
 #include "engine/platform/application.h"
 
 namespace engine {
+namespace {
+
+void SetIcon(SDL_Window* window, const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        Log::Warning("no window icon (" + path + "): " + stbi_failure_reason());
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+        SDL_SetWindowIcon(window, s);
+        SDL_FreeSurface(s);
+    }
+    stbi_image_free(pixels);
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& o) {
     // Touches arrive as touch events only; the mouse stays the mouse.
@@ -50,6 +69,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o) {
         Log::Error(std::string("cannot create the window: ") + SDL_GetError());
         return nullptr;
     }
+    if (!o.icon.empty()) SetIcon(w->window_, o.icon);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         Log::Error(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());

@@ -21,6 +21,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool resizable = true;
     bool vsync = true;
+    std::string icon;  // PNG shown on the title bar and task switcher; empty: none
 };
 
 class Window {

@@ -110,7 +110,7 @@ void RenderSystem::BuildUi(UiFrame& out) {
 const Font* RenderSystem::UiFont() {
     if (!fontTried_) {
         fontTried_ = true;
-        font_ = Font::Load(Paths::Asset("fonts/DejaVuSans.ttf"));
+        font_ = Font::Load(Paths::Font("DejaVuSans.ttf"));
     }
     return font_.get();
 }

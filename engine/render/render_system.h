@@ -23,7 +23,7 @@ public:
     void BuildUi(UiFrame& out);
 
     RenderBackend& Backend() { return backend_; }
-    // The UI font, loaded on first use from assets/fonts/DejaVuSans.ttf.
+    // The UI font, DejaVu Sans (Paths::Font), loaded on first use.
     const Font* UiFont();
 
 private:

@@ -103,6 +103,7 @@ bool Runtime::Boot() {
         wo.width = options_.width;
         wo.height = options_.height;
         wo.fullscreen = options_.fullscreen;
+        wo.icon = Paths::Asset("icons/skypatrol-64.png");
         b.window = Window::Create(wo);
         if (!b.window) {
             Log::Error("no window could be opened (no display?); try --headless");

@@ -31,7 +31,7 @@ TEST(Render, Utf8DecodesAndMarksBrokenBytes) {
 }
 
 TEST(Render, FontBakesTheGameTypefaceWithUsableMetrics) {
-    auto font = Font::Load(Paths::Asset("fonts/DejaVuSans.ttf"));
+    auto font = Font::Load(Paths::Font("DejaVuSans.ttf"));
     ASSERT_TRUE(font);
     for (uint32_t cp : {uint32_t('A'), uint32_t('g'), 0xE9u, 0x20ACu, 0x2026u}) {
         const Font::Glyph* g = font->Find(cp);
@@ -69,12 +69,12 @@ TEST(Render, FontLoadFailsCleanly) {
     LogCapture log;
     EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
     EXPECT_TRUE(log.Contains("font not found"));
-    EXPECT_EQ(Font::Load(Paths::Asset("fonts/README.md")), nullptr);
+    EXPECT_EQ(Font::Load(Paths::Asset("audio/README.md")), nullptr);
     EXPECT_TRUE(log.Contains("not a TrueType font"));
     // A real font cut short must be refused before the rasteriser reads past its end.
     std::string cut = (std::filesystem::temp_directory_path() / "sky_cut_font.ttf").string();
     {
-        std::ifstream in(Paths::Asset("fonts/DejaVuSans.ttf"), std::ios::binary);
+        std::ifstream in(Paths::Font("DejaVuSans.ttf"), std::ios::binary);
         std::vector<char> bytes(4096);
         in.read(bytes.data(), std::streamsize(bytes.size()));
         std::ofstream(cut, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));

@@ -9,7 +9,7 @@ using namespace engine;
 namespace {
 
 const Font& GameFont() {
-    static std::unique_ptr<Font> font = Font::Load(Paths::Asset("fonts/DejaVuSans.ttf"));
+    static std::unique_ptr<Font> font = Font::Load(Paths::Font("DejaVuSans.ttf"));
     return *font;
 }
 
