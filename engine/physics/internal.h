@@ -86,7 +86,7 @@ struct BodyState {
     std::vector<Collider*> children;  // solid ones, in the order of the compound's children
     std::vector<Collider*> attached;  // every collider moving with it, triggers too
     // As applied to Bullet.
-    float mass = 0, drag = -1, angularDrag = -1, dt = 0;
+    float mass = 0, drag = -1, angularDrag = -1, friction = -1, dt = 0;
     bool kinematic = false, gravity = true, freeze = false;
     Vec3 lastPos;  // the transform as last pushed or written back
     Quat lastRot;

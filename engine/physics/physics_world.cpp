@@ -438,11 +438,13 @@ void PhysicsWorld::Impl::Configure(Rigidbody& rb) {
     if (rb.freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
     float dt = Time::fixedDeltaTime;
     body.setDamping(Damping(rb.drag, dt), Damping(rb.angularDrag, dt));
+    body.setFriction(std::max(rb.friction, 0.f));
     s.mass = rb.mass;
     s.gravity = rb.useGravity;
     s.freeze = rb.freezeRotation;
     s.drag = rb.drag;
     s.angularDrag = rb.angularDrag;
+    s.friction = rb.friction;
     s.dt = dt;
 }
 
@@ -511,7 +513,7 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
     }
     btRigidBody& body = *s.body;
     if (rb.mass != s.mass || rb.useGravity != s.gravity || rb.freezeRotation != s.freeze || rb.drag != s.drag ||
-        rb.angularDrag != s.angularDrag || Time::fixedDeltaTime != s.dt)
+        rb.angularDrag != s.angularDrag || rb.friction != s.friction || Time::fixedDeltaTime != s.dt)
         Configure(rb);
 
     // Someone moved the object: the body goes there (and wakes up).

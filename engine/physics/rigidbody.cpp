@@ -73,6 +73,7 @@ SKY_COMPONENT(Rigidbody) {
     b.Field("mass", &Rigidbody::mass);
     b.Field("drag", &Rigidbody::drag);
     b.Field("angularDrag", &Rigidbody::angularDrag);
+    b.Field("friction", &Rigidbody::friction);
     b.Field("useGravity", &Rigidbody::useGravity);
     b.Field("isKinematic", &Rigidbody::isKinematic);
     b.Field("freezeRotation", &Rigidbody::freezeRotation);

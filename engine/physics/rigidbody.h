@@ -29,6 +29,9 @@ public:
     float mass = 1;
     float drag = 0;             // the velocity loses drag * dt of itself each step
     float angularDrag = 0.05f;
+    // Sliding friction of the body's surfaces, multiplied by the other side's (static colliders:
+    // 0.5). 0 slides freely: a vehicle whose own model does the gripping rests on the road.
+    float friction = 0.5f;
     bool useGravity = true;
     bool isKinematic = false;   // follows its transform; forces do nothing
     bool freezeRotation = false;

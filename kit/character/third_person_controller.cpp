@@ -71,7 +71,8 @@ void ThirdPersonController::ReadInput() {
         isSprinting = (Input::GetKey(sprintKey) || sprintInput) && inputMagnitude > 0.1f;
         if (Input::GetKeyDown(jumpKey)) Jump();
     }
-    if (isDead) return;
+    // A locked character (a passenger, a cut-scene) neither punches nor acts from the keys.
+    if (isDead || lockMovement) return;
     if (Input::GetKeyDown(attackKey)) Attack();
     if (Input::GetKeyDown(actionKey)) TriggerAction();
 }

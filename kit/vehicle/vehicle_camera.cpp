@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "kit/vehicle/vehicle_seat.h"
 
 namespace kit {
@@ -82,7 +83,17 @@ void VehicleCamera::Place(float blend) {
     yaw_ = blend >= 1 ? want : yaw_ + DeltaAngle(yaw_, want) * blend;
     Quat heading = Quat::Euler(0, yaw_, 0);
     Vec3 pivot = t->transform().position();
-    me.SetPosition(pivot + Vec3{0, height, 0} - heading * Vec3::Forward() * distance);
+    Vec3 line = Vec3{0, height, 0} - heading * Vec3::Forward() * distance;
+    float full = line.Length();
+    Vec3 dir = full > 1e-6f ? line / full : Vec3{};
+    float allowed = full;
+    engine::RaycastHit hit;
+    // From inside the vehicle's own box, which a line starting there does not hit.
+    if (full > 0 && engine::Physics::Linecast(pivot, pivot + dir * (full + clipMargin), hit, collisionLayers))
+        allowed = std::max(0.f, std::min(full, hit.distance - clipMargin));
+    // In at once (never a frame inside the wall), back out at the follow rate.
+    reach_ = (reach_ < 0 || blend >= 1 || allowed < reach_) ? allowed : reach_ + (allowed - reach_) * blend;
+    me.SetPosition(pivot + dir * reach_);
     me.SetRotation(Quat::Euler(angle, yaw_, 0));
 }
 
@@ -95,6 +106,8 @@ SKY_COMPONENT(VehicleCamera) {
     b.Field("view", &VehicleCamera::view);
     b.Field("followSharpness", &VehicleCamera::followSharpness);
     b.Field("switchViewKey", &VehicleCamera::switchViewKey);
+    b.Field("collisionLayers", &VehicleCamera::collisionLayers);
+    b.Field("clipMargin", &VehicleCamera::clipMargin);
     b.Op("SwitchView", &VehicleCamera::SwitchView);
     b.Op("SetTarget", &VehicleCamera::SetTarget);
     b.Op("Snap", &VehicleCamera::Snap);

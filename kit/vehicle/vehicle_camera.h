@@ -4,6 +4,9 @@
 // turns. Views 1..n are the fixed spots in `views` (a bonnet or a cockpit view, children of the
 // vehicle), which the camera sits on exactly. SwitchView() (or `switchViewKey`) steps through them
 // and back to the chase view. Placement happens after every update of the frame.
+// The chase view never goes through a wall: a line from the target to the wanted spot
+// (`collisionLayers`) pulls the camera in front of whatever it meets, at once, and it eases back
+// out when the way is clear.
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@ public:
     int view = 0;                   // 0: chase; i: views[i - 1]
     float followSharpness = 5;      // 1/s: how quickly the chase view swings behind the target
     std::string switchViewKey = "c";  // empty: only SwitchView()
+    int collisionLayers = ~0;       // what the chase view may not pass through
+    float clipMargin = 0.3f;        // kept between the camera and the wall in front of it
 
     void SwitchView();
     // Follows this object from now on, placed at once (no sweep from where the camera was);
@@ -43,6 +48,7 @@ private:
 
     engine::GameObject* followed_ = nullptr;  // the target the yaw below belongs to
     float yaw_ = 0;
+    float reach_ = -1;  // how far out along the chase line the camera sits; < 0: not placed yet
     bool snap_ = true;
 };
 

@@ -112,13 +112,15 @@ void VehicleController::Drive(engine::Rigidbody& rb, TrafficDriver::Status statu
     Vec3 dv;
 
     if (grounded_) {
-        // The spring carries the weight at ride height; it can only push.
-        float omega = 2 * engine::kPi * suspensionFrequency;
-        float weight = 0;
-        if (rb.useGravity)
-            if (auto* physics = world().GetSystem<engine::PhysicsWorld>()) weight = -Dot(physics->gravity(), up);
-        float lift = weight + omega * omega * (rideHeight - gap) - 2 * suspensionDamping * omega * vu;
-        dv += up * (std::max(lift, 0.f) * dt);
+        if (rideHeight > 0) {
+            // The spring carries the weight at ride height; it can only push.
+            float omega = 2 * engine::kPi * suspensionFrequency;
+            float weight = 0;
+            if (rb.useGravity)
+                if (auto* physics = world().GetSystem<engine::PhysicsWorld>()) weight = -Dot(physics->gravity(), up);
+            float lift = weight + omega * omega * (rideHeight - gap) - 2 * suspensionDamping * omega * vu;
+            dv += up * (std::max(lift, 0.f) * dt);
+        }  // else the box's contact with the road carries it
 
         float dvf = 0;
         const float brake = brakeDeceleration * dt;

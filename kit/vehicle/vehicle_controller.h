@@ -1,7 +1,9 @@
 #pragma once
 // Arcade driving on a Rigidbody with a BoxCollider: solid and forgiving rather than a simulator.
-// The box rides on a spring `rideHeight` above the ground (one ray down from its centre), so
-// nothing but this model decides how it grips, and kerbs lower than that roll under it.
+// With `rideHeight` 0 the box rests on the road (wheels on the ground); give its Rigidbody a
+// friction of 0 then, so that the road never fights the model's own grip. With a rideHeight
+// above 0 the box rides on a spring that far above the ground instead (one ray down from its
+// centre), and kerbs lower than that roll under it.
 // Each physics step, according to the TrafficDriver on the same object:
 //   Player   — throttle and brake from `throttleAxis` (w/s, arrows, on-screen pedals), steering
 //              from `steerAxis`; `handbrakeKey` holds it.
@@ -38,8 +40,8 @@ public:
     float fullSteerSpeed = 6;        // m/s from which the full turn rate applies
     float highSpeedSteer = 0.5f;     // share of the turn rate left at top speed
     float uprightStrength = 6;       // 1/s: how firmly it rights itself
-    float rideHeight = 0.3f;         // gap between the box's bottom and the ground at rest
-    float suspensionTravel = 0.3f;   // further drop that still carries the box (then: airborne)
+    float rideHeight = 0.3f;         // gap between the box's bottom and the ground at rest; 0: on it
+    float suspensionTravel = 0.3f;   // further drop that still counts as grounded (then: airborne)
     float suspensionFrequency = 2.5f;  // Hz of the ride
     float suspensionDamping = 0.8f;    // share of critical damping
     int groundLayers = ~0;

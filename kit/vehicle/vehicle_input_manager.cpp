@@ -26,12 +26,29 @@ void VehicleInputManager::Update() {
     engine::GameObject* o = drivingControls.Get();
     bool show = IsTouch() && drivingRequest;
     if (o && o->ActiveSelf() != show) o->SetActive(show);
+    if (show != driving_) ShowDriving(show);
+}
+
+void VehicleInputManager::ShowDriving(bool show) {
+    driving_ = show;
+    if (show) {
+        for (auto& h : footControls)
+            if (engine::GameObject* f = h.Get(); f && f->ActiveSelf()) {
+                f->SetActive(false);
+                putAway_.push_back(h);
+            }
+    } else {
+        for (auto& h : putAway_)
+            if (engine::GameObject* f = h.Get()) f->SetActive(true);
+        putAway_.clear();
+    }
 }
 
 SKY_COMPONENT(VehicleInputManager) {
     b.Enum("controlMode", &VehicleInputManager::controlMode, {"", "Simple", "Touch"});
     b.Field("getInControl", &VehicleInputManager::getInControl);
     b.Field("drivingControls", &VehicleInputManager::drivingControls);
+    b.Field("footControls", &VehicleInputManager::footControls);
     b.Field("getInKey", &VehicleInputManager::getInKey);
     b.Static("drivingRequest", &VehicleInputManager::drivingRequest);
     b.Op("GetIn_OnTouch", &VehicleInputManager::GetIn_OnTouch);

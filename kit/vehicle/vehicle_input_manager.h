@@ -6,8 +6,11 @@
 // calls GetOut_OnTouch, which lowers it. Whoever runs the entry and exit reads the flag (or
 // EntryRequested / ExitRequested) and shows `getInControl` near an enterable vehicle.
 // `drivingControls` (pedals, steering, get-out) is shown exactly while the request is raised in
-// touch mode, and never in simple mode. Leaving the scene drops a pending request.
+// touch mode, and never in simple mode; the on-foot controls in `footControls` are put away
+// for that time and those that were showing come back after it. Leaving the scene drops a
+// pending request.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
@@ -21,6 +24,7 @@ public:
     ControlMode controlMode = ControlMode::Simple;
     engine::Handle<engine::GameObject> getInControl;
     engine::Handle<engine::GameObject> drivingControls;  // optional
+    std::vector<engine::Handle<engine::GameObject>> footControls;  // optional
     std::string getInKey = "f";
 
     static inline bool drivingRequest = false;
@@ -39,6 +43,11 @@ public:
 
     void Update() override;
     void OnDestroy() override { drivingRequest = false; }
+
+private:
+    void ShowDriving(bool show);
+    std::vector<engine::Handle<engine::GameObject>> putAway_;  // foot controls we hid
+    bool driving_ = false;
 };
 
 }  // namespace kit

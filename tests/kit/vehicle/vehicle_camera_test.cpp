@@ -173,3 +173,34 @@ TEST_F(VehicleCameras, SwitchViewStepsThroughTheFixedViewsAndBack) {
     Run(2 / 60.f);
     EXPECT_EQ(c.follow->view, 0);
 }
+
+// Backed up against a building, the chase view stays on the car's side of the wall in every
+// frame, and swings back out to its distance once the car drives clear.
+TEST_F(VehicleCameras, ChaseViewNeverGoesThroughAWall) {
+    Cameras c = MakeCameras();
+    auto car = Car("Car", {0, 0, 0});
+    car.seat->cameraDistance = 7;
+    car.seat->cameraHeight = 2.5f;
+    car.seat->cameraAngle = 12;
+    GameObject* wall = world.CreateObject("Wall");
+    wall->transform().SetPosition({0, 5, -4});  // its face 3.5 m behind the car's centre
+    wall->AddComponent<BoxCollider>()->size = {30, 10, 1};
+    Run(0.5f);
+    c.manager->SetVehicleCamera(car.root);
+    for (int i = 0; i < 30; ++i) {
+        Run(1 / 60.f);
+        ASSERT_GT(c.vehicle->transform().position().z, -3.5f + 0.2f) << "frame " << i;
+    }
+    EXPECT_LT(Distance(c.vehicle->transform().position(), car.Position()), 3.6f);
+    // Drive away from it: the camera goes back to the full distance behind.
+    Key("w", true);
+    Run(3);
+    Key("w", false);
+    Key("s", true);
+    Run(1.5f);
+    Key("s", false);
+    Run(1.5f);
+    float full = std::sqrt(7.f * 7.f + 2.5f * 2.5f);
+    EXPECT_GT(car.Position().z, 12);
+    EXPECT_NEAR(Distance(c.vehicle->transform().position(), car.Position()), full, 0.1f);
+}

@@ -335,6 +335,34 @@ TEST_F(Vehicle, RidesOnItsSpringAboveTheGround) {
     EXPECT_TRUE(car.control->IsGrounded());
 }
 
+// With no spring the box sits on the road, and a frictionless body lets the model alone decide
+// how it accelerates, turns and stops: a road that gripped it would slow every straight.
+TEST_F(Vehicle, RestsOnTheRoadWithoutASpring) {
+    auto car = Car("Car", {0, 1, -100});
+    car.control->rideHeight = 0;
+    car.body->friction = 0;
+    Run(1.5f);
+    EXPECT_NEAR(car.Position().y, 0.5f, 0.05f);  // half the box: its bottom on the ground
+    EXPECT_TRUE(car.control->IsGrounded());
+    Key("w", true);
+    Run(1);
+    // 9 m/s^2 for a second, nothing lost to the road.
+    EXPECT_NEAR(car.control->Speed(), 9, 0.6f);
+    Key("d", true);
+    float yaw0 = car.Yaw();
+    Run(0.5f);
+    EXPECT_GT(std::remainder(car.Yaw() - yaw0, 360.f), 10);  // a right turn
+    Key("d", false);
+    Key("w", false);
+    Key("s", true);
+    float stopped = RunUntil(2, [&] { return std::abs(car.control->Speed()) < 0.2f; });
+    EXPECT_LT(stopped, 0.9f);  // about 10 m/s at 18 m/s^2
+    Run(1);
+    EXPECT_LT(car.control->Speed(), -3);  // holding it on reverses
+    EXPECT_NEAR(car.Position().y, 0.5f, 0.05f);
+    EXPECT_GT(car.root->transform().up().y, 0.99f);
+}
+
 TEST_F(Vehicle, RightsItselfWhenTipped) {
     for (float roll : {60.f, 180.f}) {
         SCOPED_TRACE(roll);

@@ -32,6 +32,8 @@ protected:
     kit::VehicleInputManager* manager = nullptr;
     GameObject* getIn = nullptr;
     GameObject* panel = nullptr;  // pedals and the get-out button
+    GameObject* punch = nullptr;  // on-foot controls: one showing, one put away by the game
+    GameObject* flight = nullptr;
 
     void SetUp() override {
         VehicleFixture::SetUp();
@@ -48,6 +50,10 @@ protected:
         Box("GetOut", panel, {1600, 50, 200, 200})->AddComponent<Button>()->onClick.push_back(Bind(m, "GetOut_OnTouch"));
         manager->getInControl.Reset(getIn);
         manager->drivingControls.Reset(panel);
+        punch = Box("Punch", canvas, {1700, 700, 100, 100});
+        flight = Box("Flight", canvas, {1500, 700, 100, 100});
+        flight->SetActive(false);
+        manager->footControls = {Handle<GameObject>(punch), Handle<GameObject>(flight)};
         m->SetActive(true);
     }
     GameObject* Box(const char* name, GameObject* parent, Rect r, bool image = true) {
@@ -86,6 +92,8 @@ TEST_F(VehicleInput, GetInControlRaisesTheDrivingRequestAndGetOutLowersIt) {
     EXPECT_TRUE(manager->EntryRequested());
     EXPECT_FALSE(manager->ExitRequested());
     EXPECT_TRUE(panel->ActiveSelf());  // the driving controls come up with the request
+    EXPECT_FALSE(punch->ActiveSelf());  // and the on-foot ones go
+    EXPECT_FALSE(flight->ActiveSelf());
     manager->ShowGetInControl(false);
     EXPECT_FALSE(getIn->ActiveSelf());
 
@@ -95,6 +103,8 @@ TEST_F(VehicleInput, GetInControlRaisesTheDrivingRequestAndGetOutLowersIt) {
     EXPECT_FALSE(manager->EntryRequested());
     EXPECT_TRUE(manager->ExitRequested());
     EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(punch->ActiveSelf());  // back as they were
+    EXPECT_FALSE(flight->ActiveSelf());
     EXPECT_EQ(kit::VehicleInputManager::Current(), manager);
 }
 
