@@ -30,6 +30,8 @@ System::~System() {
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
     auto o = std::make_unique<GameObject>(this, std::move(name));
     GameObject* raw = o.get();
+    ++changes_;
+    ++hierarchyChanges_;
     objects_.push_back(std::move(o));
     raw->live_ = true;
     if (parent) {
@@ -41,6 +43,8 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 }
 
 void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots) {
+    ++changes_;
+    ++hierarchyChanges_;
     // Everything is attached first, so that Awake of one object can find the others.
     for (auto& o : objects) {
         o->live_ = true;
@@ -61,6 +65,7 @@ void World::Register(Component* c) {
 }
 
 void World::ActivationChanged(Component* c, bool) {
+    ++changes_;
     if (c->destroyed_) return;
     bool objectActive = c->object_->activeInHierarchy_;
     if (objectActive && !c->awoken_) {
@@ -84,7 +89,10 @@ void World::ActivationChanged(Component* c, bool) {
     if (!c->object_->activeInHierarchy_) c->StopAllRoutines();
 }
 
-void World::Reparented(GameObject*) {}
+void World::Reparented(GameObject*) {
+    ++changes_;
+    ++hierarchyChanges_;
+}
 
 void World::RunStarts() {
     if (starting_.empty()) return;
@@ -172,6 +180,7 @@ void World::Frame(float realSeconds) {
 void World::Destroy(GameObject* o) {
     if (!o || o->destroyed_) return;
     if (!o->live_) return;
+    ++changes_;
     std::vector<GameObject*> stack{o};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -185,6 +194,7 @@ void World::Destroy(GameObject* o) {
 
 void World::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
+    ++changes_;
     c->destroyed_ = true;
     doomedComponents_.push_back(c);
 }
@@ -281,6 +291,8 @@ void World::FlushDestroyQueue() {
 }
 
 void World::DestroyNow(GameObject* root) {
+    ++changes_;
+    ++hierarchyChanges_;
     // Callbacks first for the whole tree, then the memory.
     std::vector<GameObject*> tree;
     std::vector<GameObject*> stack{root};

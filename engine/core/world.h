@@ -60,6 +60,11 @@ public:
     GameObject* FindAny(std::string_view path) const;
     const std::vector<Component*>& AllComponents() const { return components_; }
     size_t ObjectCount() const { return objects_.size(); }
+    // Bumped whenever something is switched on or off, reparented or destroyed: caches built
+    // from the hierarchy (the UI layout) stay valid while it holds still.
+    unsigned long long ChangeCount() const { return changes_; }
+    // Bumped when objects are created, reparented or destroyed (orders in the scene may move).
+    unsigned long long HierarchyChanges() const { return hierarchyChanges_; }
 
     void AddSystem(System* system);
     void RemoveSystem(System* system);
@@ -100,6 +105,8 @@ private:
     RoutineScheduler routines_;
     float fixedAccumulator_ = 0;
     bool dirtyComponents_ = false;
+    unsigned long long changes_ = 0;
+    unsigned long long hierarchyChanges_ = 0;
     bool inFrame_ = false;
 };
 

@@ -70,6 +70,8 @@ struct UiFrame {
     void Clear() { vertices.clear(); batches.clear(); }
     // Two triangles; uv (u0,v0) at the bottom-left corner.
     void AddQuad(const std::string& texture, Rect r, Color c, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+    // Any four corners (a turned quad): bottom-left, bottom-right, top-right, top-left.
+    void AddQuad(const std::string& texture, const Vec2 corners[4], Color c, float u0, float v0, float u1, float v1);
     size_t QuadCount() const { return vertices.size() / 6; }
 };
 

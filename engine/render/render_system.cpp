@@ -23,13 +23,17 @@ size_t SceneFrame::InstanceCount() const {
 }
 
 void UiFrame::AddQuad(const std::string& texture, Rect r, Color c, float u0, float v0, float u1, float v1) {
+    const Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    AddQuad(texture, corners, c, u0, v0, u1, v1);
+}
+
+void UiFrame::AddQuad(const std::string& texture, const Vec2 p[4], Color c, float u0, float v0, float u1, float v1) {
     if (batches.empty() || batches.back().texture != texture)
         batches.push_back(UiBatch{texture, vertices.size(), 0});
-    float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    UiVertex q[4] = {{x0, y0, u0, v0, c.r, c.g, c.b, c.a},
-                     {x1, y0, u1, v0, c.r, c.g, c.b, c.a},
-                     {x1, y1, u1, v1, c.r, c.g, c.b, c.a},
-                     {x0, y1, u0, v1, c.r, c.g, c.b, c.a}};
+    UiVertex q[4] = {{p[0].x, p[0].y, u0, v0, c.r, c.g, c.b, c.a},
+                     {p[1].x, p[1].y, u1, v0, c.r, c.g, c.b, c.a},
+                     {p[2].x, p[2].y, u1, v1, c.r, c.g, c.b, c.a},
+                     {p[3].x, p[3].y, u0, v1, c.r, c.g, c.b, c.a}};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[i]);
     batches.back().vertexCount += 6;
 }
@@ -100,9 +104,9 @@ void RenderSystem::BuildUi(UiFrame& out) {
     out.Clear();
     out.font = nullptr;
     const World* world = World::Current();
-    const UiSystem* ui = world ? world->GetSystem<UiSystem>() : nullptr;
+    UiSystem* ui = world ? world->GetSystem<UiSystem>() : nullptr;
     if (!ui) return;
-    std::vector<UiDrawItem> items = ui->DrawList();
+    const std::vector<UiDrawItem>& items = ui->FrameItems();
     if (items.empty()) return;
     BuildUiFrame(items, UiFont(), out);
 }

@@ -16,8 +16,8 @@ float Advance(const Font& f, const std::vector<uint32_t>& cps, size_t i) {
 }
 
 // Breaks into lines no wider than maxWidth em (unlimited when maxWidth < 0).
-std::vector<Line> BreakLines(const Font& f, const std::vector<uint32_t>& cps, float maxWidth) {
-    std::vector<Line> lines;
+void BreakLines(const Font& f, const std::vector<uint32_t>& cps, float maxWidth, std::vector<Line>& lines) {
+    lines.clear();
     size_t start = 0;
     while (start <= cps.size()) {
         size_t i = start, lastSpace = std::string_view::npos;
@@ -53,15 +53,19 @@ std::vector<Line> BreakLines(const Font& f, const std::vector<uint32_t>& cps, fl
         if (i >= cps.size()) break;
         start = i + 1;  // past the '\n'
     }
-    return lines;
 }
+
+// Scratch space kept between calls: laying out a label every frame allocates nothing.
+thread_local std::vector<uint32_t> tCodePoints;
+thread_local std::vector<Line> tLines;
 
 float BlockHeight(const Font& f, size_t lines) {
     return float(lines - 1) * f.LineHeight() + f.Ascent() + f.Descent();
 }
 
 bool Fits(const Font& f, const std::vector<uint32_t>& cps, Rect r, bool wrap, float size) {
-    auto lines = BreakLines(f, cps, wrap ? r.width / size : -1.f);
+    auto& lines = tLines;
+    BreakLines(f, cps, wrap ? r.width / size : -1.f, lines);
     float widest = 0;
     for (const Line& l : lines) widest = std::max(widest, l.width);
     return widest * size <= r.width + 1e-3f && BlockHeight(f, lines.size()) * size <= r.height + 1e-3f;
@@ -71,7 +75,17 @@ bool Fits(const Font& f, const std::vector<uint32_t>& cps, Rect r, bool wrap, fl
 
 TextLayout LayoutText(const Font& f, std::string_view utf8, Rect rect, const TextStyle& style) {
     TextLayout out;
-    std::vector<uint32_t> cps;
+    LayoutText(f, utf8, rect, style, out);
+    return out;
+}
+
+void LayoutText(const Font& f, std::string_view utf8, Rect rect, const TextStyle& style, TextLayout& out) {
+    out.glyphs.clear();
+    out.size = 0;
+    out.lines = 0;
+    out.bounds = {};
+    auto& cps = tCodePoints;
+    cps.clear();
     DecodeUtf8(utf8, cps);
     float size = style.size;
     if (style.bestFit) {
@@ -88,8 +102,9 @@ TextLayout LayoutText(const Font& f, std::string_view utf8, Rect rect, const Tex
         }
     }
     out.size = size;
-    if (size <= 0) return out;
-    auto lines = BreakLines(f, cps, style.wrap ? rect.width / size : -1.f);
+    if (size <= 0) return;
+    auto& lines = tLines;
+    BreakLines(f, cps, style.wrap ? rect.width / size : -1.f, lines);
     out.lines = int(lines.size());
 
     float blockH = BlockHeight(f, lines.size()) * size;
@@ -112,7 +127,6 @@ TextLayout LayoutText(const Font& f, std::string_view utf8, Rect rect, const Tex
         baseline -= f.LineHeight() * size;
     }
     out.bounds = {left, blockBottom, std::max(right - left, 0.f), blockH};
-    return out;
 }
 
 }  // namespace engine

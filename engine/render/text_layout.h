@@ -17,6 +17,7 @@ struct TextStyle {
     bool wrap = true;
     bool bestFit = false;
     float minSize = 10, maxSize = 40;
+    bool operator==(const TextStyle&) const = default;
 };
 
 struct GlyphQuad {
@@ -32,5 +33,7 @@ struct TextLayout {
 };
 
 TextLayout LayoutText(const Font& font, std::string_view utf8, Rect rect, const TextStyle& style);
+// The same into `out`, reusing its storage (no allocation once it has grown).
+void LayoutText(const Font& font, std::string_view utf8, Rect rect, const TextStyle& style, TextLayout& out);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/ui_pass.h"
 
+#include <unordered_map>
+
+#include "engine/input/input.h"
 #include "engine/render/font.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/canvas.h"
@@ -24,12 +27,82 @@ bool Clip(Rect& r, float& u0, float& v0, float& u1, float& v1, const Rect& clip)
     return true;
 }
 
-void Quad(UiFrame& out, const std::string& texture, Rect r, Color c, float u0, float v0, float u1, float v1,
-          const Rect* clip) {
-    if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
-    if (clip && !Clip(r, u0, v0, u1, v1, *clip)) return;
-    out.AddQuad(texture, r, c, u0, v0, u1, v1);
+// How an element's quads reach the window: scaled to pixels, then turned about its pivot.
+struct Placement {
+    float scale = 1;
+    bool rotated = false;
+    Vec2 pivot, ax{1, 0}, ay{0, 1};  // pixels
+    Rect window;                     // pixels, for dropping what is entirely off screen
+
+    Vec2 Turn(Vec2 p) const {
+        float dx = p.x - pivot.x, dy = p.y - pivot.y;
+        return {pivot.x + ax.x * dx + ay.x * dy, pivot.y + ax.y * dx + ay.y * dy};
+    }
+};
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
+
+void Quad(UiFrame& out, const std::string& texture, Rect r, Color c, float u0, float v0, float u1, float v1,
+          const Rect* clip, const Placement& at) {
+    if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+    if (!at.rotated) {
+        if (clip && !Clip(r, u0, v0, u1, v1, *clip)) return;
+        if (!Overlaps(r, at.window)) return;
+        out.AddQuad(texture, r, c, u0, v0, u1, v1);
+        return;
+    }
+    Vec2 p[4] = {at.Turn({r.x, r.y}), at.Turn({r.x + r.width, r.y}), at.Turn({r.x + r.width, r.y + r.height}),
+                 at.Turn({r.x, r.y + r.height})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    // A turned quad is kept whole: dropped only when its box is outside the mask or the window.
+    Rect box{x0, y0, x1 - x0, y1 - y0};
+    if ((clip && !Overlaps(box, *clip)) || !Overlaps(box, at.window)) return;
+    out.AddQuad(texture, p, c, u0, v0, u1, v1);
+}
+
+// Labels keep their layout while their text, rect and style stay the same, so a steady frame
+// lays out (and allocates) nothing.
+struct CachedText {
+    const Font* font = nullptr;
+    std::string text;
+    Rect rect;
+    TextStyle style;
+    TextLayout layout;
+    unsigned long long used = 0;
+};
+
+struct TextCache {
+    std::unordered_map<const Text*, CachedText> entries;
+    unsigned long long pass = 0;
+
+    const TextLayout& Layout(const Text& t, const Font& font, const Rect& rect, const TextStyle& style) {
+        CachedText& e = entries[&t];  // a new label allocates once
+        e.used = pass;
+        if (e.font != &font || e.text != t.text || !(e.rect == rect) || !(e.style == style)) {
+            e.font = &font;
+            e.text = t.text;
+            e.rect = rect;
+            e.style = style;
+            LayoutText(font, t.text, rect, style, e.layout);
+        }
+        return e.layout;
+    }
+    // Labels not drawn for a while are forgotten (their memory may be reused by new ones: the
+    // key check above still compares what is laid out).
+    void EndPass() {
+        if (++pass % 600 != 0) return;
+        for (auto it = entries.begin(); it != entries.end();)
+            it = pass - it->second.used > 600 ? entries.erase(it) : std::next(it);
+    }
+};
+
+thread_local TextCache tTexts;
 
 }  // namespace
 
@@ -37,17 +110,28 @@ void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFram
     out.font = font;
     const std::string plain = font ? kFontTexture : "";
     const float wu = font ? font->WhiteU() : 0, wv = font ? font->WhiteV() : 0;
+    Vec2 screen = Input::ScreenSize();
     for (const UiDrawItem& it : items) {
         if (!it.canvas) continue;
         const float s = it.canvas->Scale();
         Rect clip = Scaled(it.clip, s);
         const Rect* clipPtr = it.clipped ? &clip : nullptr;
         Rect r = Scaled(it.rect, s);
+        Placement at;
+        at.scale = s;
+        // Off-window quads cost nothing to drop (a window of no size keeps everything).
+        at.window = screen.x > 0 && screen.y > 0 ? Rect{0, 0, screen.x, screen.y} : Rect{-1e30f, -1e30f, 3e30f, 3e30f};
+        if (it.rotated) {
+            at.rotated = true;
+            at.pivot = {it.pivot.x * s, it.pivot.y * s};
+            at.ax = it.axisX;
+            at.ay = it.axisY;
+        }
         if (it.image) {
             if (it.image->sprite.empty())
-                Quad(out, plain, r, it.color, wu, wv, wu, wv, clipPtr);
+                Quad(out, plain, r, it.color, wu, wv, wu, wv, clipPtr, at);
             else
-                Quad(out, it.image->sprite, r, it.color, 0, 0, 1, 1, clipPtr);
+                Quad(out, it.image->sprite, r, it.color, 0, 0, 1, 1, clipPtr, at);
         } else if (it.text && font && !it.text->text.empty()) {
             const Text& t = *it.text;
             TextStyle style;
@@ -59,11 +143,12 @@ void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFram
             style.minSize = t.minFontSize;
             style.maxSize = t.maxFontSize;
             // Laid out in canvas units so wrapping matches at every window size.
-            TextLayout layout = LayoutText(*font, t.text, it.rect, style);
+            const TextLayout& layout = tTexts.Layout(t, *font, it.rect, style);
             for (const GlyphQuad& g : layout.glyphs)
-                Quad(out, kFontTexture, Scaled(g.rect, s), it.color, g.u0, g.v0, g.u1, g.v1, clipPtr);
+                Quad(out, kFontTexture, Scaled(g.rect, s), it.color, g.u0, g.v0, g.u1, g.v1, clipPtr, at);
         }
     }
+    tTexts.EndPass();
 }
 
 }  // namespace engine

@@ -4,6 +4,13 @@
 #include "engine/input/input.h"
 
 namespace engine {
+namespace {
+std::vector<Canvas*>& Enabled() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+unsigned long long gEnabledVersion = 0;
+}  // namespace
 
 SKY_COMPONENT(Canvas) {
     b.Field("referenceResolution", &Canvas::referenceResolution);
@@ -43,6 +50,29 @@ Canvas* Canvas::Of(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->Parent())
         if (Canvas* c = o->GetComponent<Canvas>()) found = c;
     return found;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+const std::vector<Canvas*>& Canvas::AllEnabled() { return Enabled(); }
+unsigned long long Canvas::EnabledVersion() { return gEnabledVersion; }
+
+void Canvas::OnEnable() {
+    slot_ = Enabled().size();
+    Enabled().push_back(this);
+    ++gEnabledVersion;
+}
+
+void Canvas::OnDisable() {
+    auto& v = Enabled();
+    if (slot_ < v.size() && v[slot_] == this) {
+        v[slot_] = v.back();
+        v[slot_]->slot_ = slot_;
+        v.pop_back();
+    }
+    ++gEnabledVersion;
 }
 
 }  // namespace engine

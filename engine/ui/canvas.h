@@ -5,6 +5,8 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <vector>
+
 namespace engine {
 
 constexpr Vec2 kReferenceResolution{1920, 1080};
@@ -33,6 +35,16 @@ public:
 
     // The outermost canvas at or above the object (the one that lays it out), or nullptr.
     static Canvas* Of(const GameObject& object);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Every canvas enabled on an active object (any world), in no set order, and a count
+    // that moves whenever that set changes: the UI finds its canvases without a scene walk.
+    static const std::vector<Canvas*>& AllEnabled();
+    static unsigned long long EnabledVersion();
+
+private:
+    size_t slot_ = 0;
 };
 
 }  // namespace engine

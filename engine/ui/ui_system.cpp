@@ -1,6 +1,9 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -26,47 +29,55 @@ struct UiSystem::Walk {
     std::vector<UiDrawItem> items;
     std::vector<int> itemNode;
 
+    void Clear() {
+        nodes.clear();
+        items.clear();
+        itemNode.clear();
+    }
     int NodeOf(const GameObject* o) const {
         for (size_t i = 0; i < nodes.size(); ++i)
             if (nodes[i].object == o) return int(i);
         return -1;
     }
-    // Draw items under the point, top-most first, as indices into items.
-    std::vector<int> HitsAt(Vec2 pixels, const Vec2* canvasPoint = nullptr) const {
-        std::vector<int> out;
+    // Calls fn(index into items) for the draw items under the point, top-most first, until it
+    // returns false.
+    template <class F>
+    void ForHits(Vec2 pixels, const Vec2* canvasPoint, F&& fn) const {
         for (int i = int(items.size()) - 1; i >= 0; --i) {
             const UiDrawItem& it = items[i];
             if (!it.graphic->raycastTarget) continue;
             Vec2 p = canvasPoint ? *canvasPoint : it.canvas->ScreenToCanvas(pixels);
-            if (it.rect.Contains(p) && (!it.clipped || it.clip.Contains(p))) out.push_back(i);
+            if (it.rect.Contains(p) && (!it.clipped || it.clip.Contains(p)))
+                if (!fn(i)) return;
         }
-        return out;
     }
+    int TopHit(Vec2 pixels, const Vec2* canvasPoint = nullptr) const {
+        int top = -1;
+        ForHits(pixels, canvasPoint, [&](int i) {
+            top = i;
+            return false;
+        });
+        return top;
+    }
+};
+
+struct UiSystem::CanvasOrder {
+    const World* world = nullptr;
+    unsigned long long enabledVersion = ~0ull, hierarchy = ~0ull;
+    struct Keyed {
+        Canvas* canvas;
+        std::vector<int> path;  // root index, then sibling indices: scene order
+    };
+    std::vector<Keyed> keyed;  // root canvases of the world, in scene order
+    std::vector<Canvas*> live;  // this frame's, in draw order
 };
 
 namespace {
 
-std::vector<Canvas*> RootCanvases() {
-    std::vector<Canvas*> out;
-    World* w = World::Current();
-    if (!w) return out;
-    std::vector<GameObject*> stack;
-    auto roots = w->Roots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->ActiveInHierarchy() || o->IsDestroyed()) continue;
-        if (Canvas* c = o->GetComponent<Canvas>()) {
-            // Anything below a canvas belongs to it, nested canvases included.
-            if (c->enabled()) out.push_back(c);
-            continue;
-        }
-        auto& ch = o->Children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
-    }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+bool UnderAnotherCanvas(const GameObject& o) {
+    for (const GameObject* p = o.Parent(); p; p = p->Parent())
+        if (p->GetComponent<Canvas>()) return true;
+    return false;
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -87,8 +98,11 @@ struct Builder {
     UiSystem::Walk& walk;
     bool sync;
 
-    void Visit(GameObject& o, const Canvas& canvas, const RectLayout* parent, bool clipped, Rect clip) {
+    void Visit(GameObject& o, const Canvas& canvas, const RectLayout* parent, bool clipped, Rect clip, Quat rot) {
         if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+        // A canvas covers the window whatever its transform says; only elements turn.
+        const Quat& local = o.transform().localRotation;
+        if (parent && !(local == Quat{})) rot = rot * local;
         // The canvas itself is driven: it always covers the window.
         RectTransform* rt = parent ? o.GetComponent<RectTransform>() : nullptr;
         if (sync && rt) rt->TakeTransformMove();
@@ -108,6 +122,17 @@ struct Builder {
         }
         int index = int(walk.nodes.size());
         walk.nodes.push_back({&o, &canvas, rect, 0});
+        // Turned elements (a compass needle): the rect's axes as the rotation carries them,
+        // seen straight on, about the pivot.
+        bool rotated = std::abs(rot.w) < 0.99999f;
+        Vec2 pivot, ax{1, 0}, ay{0, 1};
+        if (rotated) {
+            Vec3 x = rot * Vec3{1, 0, 0}, y = rot * Vec3{0, 1, 0};
+            ax = {x.x, x.y};
+            ay = {y.x, y.y};
+            Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+            pivot = {rect.x + pv.x * rect.width, rect.y + pv.y * rect.height};
+        }
         for (auto& c : o.Components()) {
             auto* g = dynamic_cast<const Graphic*>(c.get());
             if (!g || g->IsDestroyed() || !g->enabled()) continue;
@@ -122,6 +147,10 @@ struct Builder {
             item.color = Multiply(g->color, TintFor(*g));
             item.clipped = clipped;
             item.clip = clip;
+            item.rotated = rotated;
+            item.pivot = pivot;
+            item.axisX = ax;
+            item.axisY = ay;
             walk.items.push_back(item);
             walk.itemNode.push_back(index);
         }
@@ -129,7 +158,7 @@ struct Builder {
             clip = clipped ? Intersect(clip, rect) : rect;
             clipped = true;
         }
-        for (GameObject* child : o.Children()) Visit(*child, canvas, &layout, clipped, clip);
+        for (GameObject* child : o.Children()) Visit(*child, canvas, &layout, clipped, clip, rot);
         walk.nodes[index].end = int(walk.nodes.size());
     }
 };
@@ -152,14 +181,18 @@ GameObject* ReceiverObject(GameObject* o, bool& takes) {
 }
 
 GameObject* ReceiverIn(const UiSystem::Walk& w, Vec2 pixels) {
-    for (int i : w.HitsAt(pixels)) {
+    GameObject* found = nullptr;
+    w.ForHits(pixels, nullptr, [&](int i) {
         bool takes = false;
         GameObject* r = ReceiverObject(w.items[i].object, takes);
-        if (!r) return nullptr;  // a plain graphic stops the press
-        if (takes) return r;
-        // Only non-interactable receivers here: they let the press through.
-    }
-    return nullptr;
+        if (!r) return false;  // a plain graphic stops the press
+        if (takes) {
+            found = r;
+            return false;
+        }
+        return true;  // only non-interactable receivers here: they let the press through
+    });
+    return found;
 }
 
 PointerData DataFor(const GameObject& o, Vec2 pixels, bool over) {
@@ -174,11 +207,69 @@ PointerData DataFor(const GameObject& o, Vec2 pixels, bool over) {
 
 }  // namespace
 
-UiSystem::Walk UiSystem::Build(bool sync) {
-    Walk w;
+UiSystem::UiSystem() : frame_(std::make_unique<Walk>()), order_(std::make_unique<CanvasOrder>()) {}
+UiSystem::~UiSystem() = default;
+
+const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
+    CanvasOrder& o = *order_;
+    o.live.clear();
+    const World* w = World::Current();
+    if (!w) return o.live;
+    if (o.world != w || o.enabledVersion != Canvas::EnabledVersion() || o.hierarchy != w->HierarchyChanges()) {
+        // Only when canvases come or go or the hierarchy moves: find each one's place in the scene.
+        o.world = w;
+        o.enabledVersion = Canvas::EnabledVersion();
+        o.hierarchy = w->HierarchyChanges();
+        o.keyed.clear();
+        std::vector<GameObject*> roots = w->Roots();
+        for (Canvas* c : Canvas::AllEnabled()) {
+            const GameObject& go = c->gameObject();
+            if (&go.world() != w || UnderAnotherCanvas(go)) continue;  // nested ones belong to the outer
+            std::vector<int> path;
+            const GameObject* top = &go;
+            for (; top->Parent(); top = top->Parent()) path.push_back(top->SiblingIndex());
+            path.push_back(int(std::find(roots.begin(), roots.end(), top) - roots.begin()));
+            std::reverse(path.begin(), path.end());
+            o.keyed.push_back({c, std::move(path)});
+        }
+        std::sort(o.keyed.begin(), o.keyed.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    }
+    for (const auto& k : o.keyed) {
+        const Canvas* c = k.canvas;
+        if (c->IsDestroyed() || c->gameObject().IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        // Insertion by sorting order keeps scene order among equals (and allocates nothing).
+        o.live.push_back(k.canvas);
+        for (size_t i = o.live.size() - 1; i > 0 && o.live[i - 1]->sortingOrder > o.live[i]->sortingOrder; --i)
+            std::swap(o.live[i - 1], o.live[i]);
+    }
+    return o.live;
+}
+
+void UiSystem::BuildInto(Walk& w, bool sync) const {
+    w.Clear();
     Builder b{w, sync};
-    for (Canvas* c : RootCanvases()) b.Visit(c->gameObject(), *c, nullptr, false, {});
+    for (Canvas* c : SortedCanvases()) b.Visit(c->gameObject(), *c, nullptr, false, {}, Quat{});
+}
+
+UiSystem::Walk UiSystem::Build(bool sync) const {
+    Walk w;
+    BuildInto(w, sync);
     return w;
+}
+
+void UiSystem::Layout() {
+    BuildInto(*frame_, true);
+    const World* w = World::Current();
+    laidOutChanges_ = w ? w->ChangeCount() : 0;
+    laidOutScreen_ = Input::ScreenSize();
+}
+
+const std::vector<UiDrawItem>& UiSystem::FrameItems() {
+    if (laidOutFrame_ != Time::frameCount) {
+        Layout();
+        laidOutFrame_ = Time::frameCount;
+    }
+    return frame_->items;
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList() const { return Build(false).items; }
@@ -187,18 +278,18 @@ void UiSystem::ForEachDrawn(const std::function<void(const Canvas&, GameObject&,
     for (const UiDrawItem& it : Build(false).items) fn(*it.canvas, *it.object, it.rect);
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const { return RootCanvases(); }
+std::vector<Canvas*> UiSystem::Canvases() const { return SortedCanvases(); }
 
 GameObject* UiSystem::HitTest(Vec2 canvasPoint) const {
     Walk w = Build(false);
-    auto hits = w.HitsAt({}, &canvasPoint);
-    return hits.empty() ? nullptr : w.items[hits.front()].object;
+    int top = w.TopHit({}, &canvasPoint);
+    return top < 0 ? nullptr : w.items[top].object;
 }
 
 GameObject* UiSystem::HitTestScreen(Vec2 pixels) const {
     Walk w = Build(false);
-    auto hits = w.HitsAt(pixels);
-    return hits.empty() ? nullptr : w.items[hits.front()].object;
+    int top = w.TopHit(pixels);
+    return top < 0 ? nullptr : w.items[top].object;
 }
 
 GameObject* UiSystem::ReceiverAt(Vec2 pixels) const { return ReceiverIn(Build(false), pixels); }
@@ -221,20 +312,13 @@ bool UiSystem::IsCovered(const GameObject* o) const {
     if (n < 0) return false;
     const Rect& r = w.nodes[n].rect;
     Vec2 pixels = w.nodes[n].canvas->CanvasToScreen({r.x + r.width / 2, r.y + r.height / 2});
-    auto hits = w.HitsAt(pixels);
+    int top = w.TopHit(pixels);
     // Nodes from `end` on are drawn after the object and all of its parts.
-    return !hits.empty() && w.itemNode[hits.front()] >= w.nodes[n].end;
-}
-
-std::vector<PointerReceiver*> UiSystem::LiveReceivers() const {
-    std::vector<PointerReceiver*> out;
-    for (auto& h : receivers_)
-        if (PointerReceiver* r = h.Get(); r && !r->IsDestroyed()) out.push_back(r);
-    return out;
+    return top >= 0 && w.itemNode[top] >= w.nodes[n].end;
 }
 
 void UiSystem::Press(Vec2 pos) {
-    GameObject* target = ReceiverIn(Build(false), pos);
+    GameObject* target = ReceiverIn(*frame_, pos);
     pressed_.Reset(target);
     receivers_.clear();
     if (!target) return;
@@ -242,35 +326,44 @@ void UiSystem::Press(Vec2 pos) {
         if (auto* r = dynamic_cast<PointerReceiver*>(c.get()); r && r->IsActiveAndEnabled() && r->Interactable())
             receivers_.emplace_back(r);
     PointerData d = DataFor(*target, pos, true);
-    for (PointerReceiver* r : LiveReceivers())
-        if (r->IsActiveAndEnabled()) r->OnPointerDown(d);
+    for (size_t i = 0; i < receivers_.size(); ++i)
+        if (PointerReceiver* r = receivers_[i].Get(); r && !r->IsDestroyed() && r->IsActiveAndEnabled())
+            r->OnPointerDown(d);
 }
 
 void UiSystem::Drag(Vec2 pos) {
     GameObject* target = pressed_.Get();
     if (!target) return;
-    PointerData d = DataFor(*target, pos, ReceiverIn(Build(false), pos) == target);
-    for (PointerReceiver* r : LiveReceivers())
-        if (r->IsActiveAndEnabled()) r->OnPointerDrag(d);
+    PointerData d = DataFor(*target, pos, ReceiverIn(*frame_, pos) == target);
+    for (size_t i = 0; i < receivers_.size(); ++i)
+        if (PointerReceiver* r = receivers_[i].Get(); r && !r->IsDestroyed() && r->IsActiveAndEnabled())
+            r->OnPointerDrag(d);
 }
 
 void UiSystem::Release(Vec2 pos, bool cancelled) {
     GameObject* target = pressed_.Get();
-    auto receivers = LiveReceivers();
+    if (!target && receivers_.empty()) return;
+    releasing_.clear();
+    for (auto& h : receivers_)
+        if (PointerReceiver* r = h.Get(); r && !r->IsDestroyed()) releasing_.push_back(r);
     pressed_.Reset();
     receivers_.clear();
     if (!target) return;
-    bool over = !cancelled && ReceiverIn(Build(false), pos) == target;
+    bool over = !cancelled && ReceiverIn(*frame_, pos) == target;
     PointerData d = DataFor(*target, pos, over);
     // Every receiver hears the release, even one switched off mid-press, so nothing stays held.
-    for (PointerReceiver* r : receivers) r->OnPointerUp(d);
-    if (!over) return;
-    for (PointerReceiver* r : receivers)
-        if (!r->IsDestroyed() && r->IsActiveAndEnabled() && r->Interactable()) r->OnPointerClick(d);
+    for (PointerReceiver* r : releasing_) r->OnPointerUp(d);
+    if (over)
+        for (PointerReceiver* r : releasing_)
+            if (!r->IsDestroyed() && r->IsActiveAndEnabled() && r->Interactable()) r->OnPointerClick(d);
+    releasing_.clear();
 }
 
 void UiSystem::OnFrameStart() {
-    Build(true);
+    // Hit against what was drawn, unless the scene moved since.
+    const World* w = World::Current();
+    if (laidOutFrame_ < 0 || !w || w->ChangeCount() != laidOutChanges_ || !(Input::ScreenSize() == laidOutScreen_))
+        Layout();
     Vec2 pos = Input::PointerPosition();
     bool down = Input::GetPointerDown(0), up = Input::GetPointerUp(0), held = Input::GetPointer(0);
     // A press whose object went away is cancelled: released, never clicked.
@@ -282,6 +375,6 @@ void UiSystem::OnFrameStart() {
     if (!held) Release(pos, false);  // also covers a release whose edge was never seen
 }
 
-void UiSystem::OnRender() { Build(true); }
+void UiSystem::OnRender() { FrameItems(); }
 
 }  // namespace engine

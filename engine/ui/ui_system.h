@@ -6,10 +6,15 @@
 // other way: the last-drawn raycast target under the pointer wins. Inactive objects, disabled
 // graphics and disabled canvases are neither drawn nor hit.
 //
-// Each frame start it lays the UI out (writing every element's transform position to its rect
-// centre, z 0, so colliders on UI objects follow), then turns the pointer into press, drag,
-// release and click calls on PointerReceivers (Button, PointerEvents, Scrollbar, Slider).
+// The UI is laid out once a frame, after LateUpdate (writing every element's transform position
+// to its rect centre, z 0, so colliders on UI objects follow); the renderer draws that layout and
+// the next frame's pointer is hit against it, so a press lands on what was on screen. When
+// something was switched on or off, reparented or destroyed since, the frame start lays it out
+// afresh first. The pointer becomes press, drag, release and click calls on PointerReceivers
+// (Button, PointerEvents, Scrollbar, Slider). Canvases come from the set of enabled canvases,
+// never from a walk of the 3D scene.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -34,14 +39,25 @@ struct UiDrawItem {
     Color color;   // the graphic's colour times the tint of the button it belongs to
     bool clipped = false;
     Rect clip;     // canvas units, when clipped
+    // The element's rotation seen on the screen: canvas point p is drawn at
+    // pivot + axisX * (p.x - pivot.x) + axisY * (p.y - pivot.y). Hits ignore it.
+    bool rotated = false;
+    Vec2 pivot;
+    Vec2 axisX{1, 0}, axisY{0, 1};
 };
 
 class UiSystem : public System {
 public:
+    UiSystem();
+    ~UiSystem() override;
+
     void OnFrameStart() override;
     void OnRender() override;
 
-    // Back to front.
+    // This frame's layout, back to front, for the renderer: laid out now unless the UI pass
+    // already did this frame. Valid until the next layout.
+    const std::vector<UiDrawItem>& FrameItems();
+    // Back to front, laid out now (tools and tests).
     std::vector<UiDrawItem> DrawList() const;
     void ForEachDrawn(const std::function<void(const Canvas&, GameObject&, const Rect& canvasRect)>& fn) const;
     // Root canvases in draw order (active and enabled only).
@@ -68,14 +84,24 @@ public:
     struct Walk;  // one frame's layout, in ui_system.cpp
 
 private:
-    static Walk Build(bool sync);
+    Walk Build(bool sync) const;
+    void BuildInto(Walk& walk, bool sync) const;
+    void Layout();  // this frame's layout into frame_
+    const std::vector<Canvas*>& SortedCanvases() const;
     void Press(Vec2 pos);
     void Drag(Vec2 pos);
     void Release(Vec2 pos, bool cancelled);
-    std::vector<PointerReceiver*> LiveReceivers() const;
 
     Handle<GameObject> pressed_;
     std::vector<Handle<PointerReceiver>> receivers_;
+    std::vector<PointerReceiver*> releasing_;
+    std::unique_ptr<Walk> frame_;  // the last layout
+    long long laidOutFrame_ = -1;
+    unsigned long long laidOutChanges_ = 0;
+    Vec2 laidOutScreen_;
+    // Root canvases in scene order, rebuilt when the canvas set or the hierarchy changes.
+    struct CanvasOrder;
+    std::unique_ptr<CanvasOrder> order_;
 };
 
 }  // namespace engine
