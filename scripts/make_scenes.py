@@ -19,10 +19,12 @@ from scenegen.gameplay import gameplay_scene
 from scenegen.menus import mainmenu_scene
 from scenegen.prefabs import bag_prefab, enemy_prefab
 from scenegen.splash import splash_scene
+from scenegen.streetgraph import street_graph
 
 
 def main():
     write("GamePlay.json", gameplay_scene())
+    write("streets.json", street_graph())  # after the city is built: its lines are checked against it
     write("MainMenu.json", mainmenu_scene())
     write("Splash.json", splash_scene())
     write("prefabs/Enemy.json", enemy_prefab())

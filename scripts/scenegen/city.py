@@ -1,223 +1,364 @@
-"""The city: streets, buildings, street furniture and props."""
+"""The city: ground, roads, the buildings of each district, landmarks, street furniture, walls.
 
-from .common import ORANGE, POLICE, RED, WHITE, mesh, obj, r2, shape
+The plan (streets, districts, parking, solid footprints) is layout.py; the building kinds are
+buildings.py, the landmarks landmarks.py.
+"""
 
+from . import layout as L
+from .buildings import (BUILDING_COLOURS, CONTAINERS, ROOFS, SHEDS, WALLS, building, container, house, tower,
+                        warehouse)
+from .common import mesh, obj, r2, shape
+from .furniture import barrier, bench, car, cone, dumpster, lamp, police_car, tree  # noqa: F401 (re-exported)
+from . import landmarks as LM
 
-# --- The city --------------------------------------------------------------------------------
-STREETS = [-60, -20, 20, 60]   # centre lines, both ways
-STREET_HALF = 6
-EDGE = 90
-# Block spans between the streets (and out to the district edge).
-SPANS = [(-EDGE, -66), (-54, -26), (-14, 14), (26, 54), (66, EDGE)]
-BUILDING_COLOURS = ["#e8d5b7", "#c9b79c", "#9fb4c7", "#d6a692", "#b8c4a8", "#e4e0d8", "#8f9bb3",
-                    "#c97b63", "#7a8ca5", "#d9c27e", "#a3b1a0", "#d4b5c8"]
-GLASS = "#24446b"
 ASPHALT = "#3b4048"
 PAVEMENT = "#a9a49c"
 GRASS = "#5e8f4c"
+LINE = "#f1efe6"
+WATER = "#3f7fb5"
+GROUND_OF = {"Park": GRASS, "Homes": "#79a35f", "Docks": "#8d8f8a", "Downtown": "#bdb7ad", "OldTown": None}
+
+# Where the landmarks stand (ground position); the street graph names them too.
+LANDMARKS = {
+    "RadioTower": (120, 120),
+    "ClockTower": (-32, 32),
+    "Fountain": (0, 0),
+    "BigWheel": (-95, 152),
+    "Bandstand": (-92, 92),
+    "Pond": (-150, 140),
+    "WaterTower": (-120, -120),
+    "Freighter": (195, -110),
+    "Lighthouse": (194, -192),
+    "Cranes": (187, -60),
+}
+CRANES = [(187, -40), (187, -75), (187, -140)]
+POND_RADIUS = 11
 
 
-def building(name, cx, cz, w, d, h, colour, rng):
-    """A box with a collider, dark window bands round it and a rooftop box or tank."""
-    kids = []
-    band_h = 1.2
-    y = 3.2
-    i = 0
-    while y + band_h < h - 1.5:
-        # Children sit in the building's unit box: positions and sizes are shares of it.
-        kids.append(shape("Windows%d" % i, "Box", GLASS, (0, (y + band_h / 2 - h / 2) / h, 0),
-                          ((w + 0.12) / w, band_h / h, (d + 0.12) / d)))
-        y += 3.6
-        i += 1
-    # A door on the street side (-z) and a roof rim.
-    kids.append(shape("Door", "Box", "#3f3a36", (0, (1.25 - h / 2) / h, -0.5 - 0.1 / d), (2.2 / w, 2.5 / h, 0.2 / d)))
-    kids.append(shape("Rim", "Box", "#5b5f66", (0, 0.5 - 0.15 / h, 0), ((w + 0.4) / w, 0.3 / h, (d + 0.4) / d)))
-    if rng.random() < 0.5:
-        kids.append(shape("Tank", "Cylinder", "#6b7280", (0.22, 0.5 + 1.6 / h, 0.2), (2.4 / w, 1.6 / h, 2.4 / d)))
-    else:
-        kids.append(shape("Plant", "Box", "#94a3b8", (-0.2, 0.5 + 0.8 / h, -0.15), (3.0 / w, 1.6 / h, 2.0 / d)))
-    return obj(name, [mesh("Box", colour), {"type": "BoxCollider"}], kids,
-               pos=(cx, h / 2, cz), scale=(w, h, d))
-
-
-def city_buildings(rng):
-    out = []
+# --- Ground and roads ------------------------------------------------------------------------
+def ground():
+    size = 2 * L.HALF
+    out = [shape("Outskirts", "Plane", "#6f8a5c", (0, -0.05, 0), (120, 1, 120)),
+           obj("Ground", [mesh("Plane", PAVEMENT), {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
+               scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
+           # The bay: the water runs from the harbour wall out past the city's east wall.
+           shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.01, 0), (10, 1, 60))]
     n = 0
-    for bx, (x0, x1) in enumerate(SPANS):
-        for bz, (z0, z1) in enumerate(SPANS):
-            if bx == 2 and bz == 2:
-                continue  # the plaza
-            outer = bx in (0, 4) or bz in (0, 4)
-            inset = 2.5
-            ax0, ax1, az0, az1 = x0 + inset, x1 - inset, z0 + inset, z1 - inset
-            parts = [(ax0, ax1, az0, az1)]
-            # The inner blocks split in two along their longer side (or by a coin toss).
-            if not outer or rng.random() < 0.3:
-                if rng.random() < 0.5:
-                    mid = (ax0 + ax1) / 2 + rng.uniform(-3, 3)
-                    parts = [(ax0, mid - 1.5, az0, az1), (mid + 1.5, ax1, az0, az1)]
-                else:
-                    mid = (az0 + az1) / 2 + rng.uniform(-3, 3)
-                    parts = [(ax0, ax1, az0, mid - 1.5), (ax0, ax1, mid + 1.5, az1)]
-            for (px0, px1, pz0, pz1) in parts:
-                h = rng.uniform(22, 42) if outer else rng.uniform(9, 30)
-                colour = BUILDING_COLOURS[n % len(BUILDING_COLOURS)]
-                n += 1
-                out.append(building("Building%02d" % n, r2((px0 + px1) / 2), r2((pz0 + pz1) / 2),
-                                    r2(px1 - px0), r2(pz1 - pz0), r2(h), colour, rng))
-    return out
+    for (x0, z0, x1, z1) in L.blocks():
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        colour = GROUND_OF[L.district(cx, cz)]
+        if colour is None or L.in_park(cx, cz):
+            continue
+        n += 1
+        side = (x1 - x0) - 2 * L.SETBACK + 2
+        out.append(shape("Lot%02d" % n, "Plane", colour, (cx, 0.008, cz), (side / 10, 1, side / 10)))
+    return obj("Land", [], out)
 
 
-def streets():
+def roads():
+    """Asphalt in straight runs (consecutive segments merged), a centre line, zebras downtown."""
+    runs = []
+    for line in L.LINES:
+        for along_x in (True, False):
+            start = None
+            for k in range(len(L.LINES)):
+                t = L.LINES[k]
+                nxt = L.LINES[k + 1] if k + 1 < len(L.LINES) else None
+                a = (t, line) if along_x else (line, t)
+                b = ((nxt, line) if along_x else (line, nxt)) if nxt is not None else None
+                ok = b is not None and L.segment_exists(a, b)
+                if ok and start is None:
+                    start = t
+                if not ok and start is not None:
+                    runs.append((along_x, line, start, t))
+                    start = None
     out = []
-    length = 2 * EDGE
-    for i, s in enumerate(STREETS):
-        out.append(shape("StreetNS%d" % i, "Plane", ASPHALT, (s, 0.02, 0), (2 * STREET_HALF / 10, 1, length / 10)))
-        out.append(shape("StreetEW%d" % i, "Plane", ASPHALT, (0, 0.021, s), (length / 10, 1, 2 * STREET_HALF / 10)))
-    # Dashed centre lines, skipping the crossings.
-    dash = 0
-    for s in STREETS:
-        t = -EDGE + 4
-        while t < EDGE - 2:
-            if all(abs(t - c) > STREET_HALF + 1 for c in STREETS):
-                out.append(shape("Dash%03d" % dash, "Plane", "#f1efe6", (s, 0.03, t), (0.018, 1, 0.3)))
-                dash += 1
-                out.append(shape("Dash%03d" % dash, "Plane", "#f1efe6", (t, 0.031, s), (0.3, 1, 0.018)))
-                dash += 1
-            t += 8
-    # Zebra crossings on the four sides of the inner crossings.
+    for i, (along_x, line, t0, t1) in enumerate(runs):
+        # Runs reach out over the crossings at their ends.
+        t0 -= L.STREET_HALF
+        t1 += L.STREET_HALF
+        if t0 < -L.HALF + 8:
+            t0 = -L.HALF + 8
+        if t1 > L.HALF - 8:
+            t1 = L.HALF - 8
+        mid, length = (t0 + t1) / 2, t1 - t0
+        w = 2 * L.STREET_HALF
+        if along_x:
+            out.append(shape("Road%02d" % i, "Plane", ASPHALT, (mid, 0.02, line), (length / 10, 1, w / 10)))
+            out.append(shape("Line%02d" % i, "Plane", LINE, (mid, 0.03, line), (length / 10, 1, 0.015)))
+        else:
+            out.append(shape("Road%02d" % i, "Plane", ASPHALT, (line, 0.021, mid), (w / 10, 1, length / 10)))
+            out.append(shape("Line%02d" % i, "Plane", LINE, (line, 0.031, mid), (0.015, 1, length / 10)))
+    # Zebra crossings on the busy crossings of the old town and downtown.
     z = 0
-    for cx in STREETS[1:3]:
-        for cz in STREETS[1:3]:
+    for (cx, cz) in [(-20, -20), (20, -20), (-20, 20), (20, 20), (60, 60), (100, 100), (60, 140), (140, 60)]:
+        arms = L.arms(cx, cz)
+        for arm, (dx, dz) in (("N", (0, 1)), ("S", (0, -1)), ("E", (1, 0)), ("W", (-1, 0))):
+            if arm not in arms:
+                continue
             for k in range(5):
                 off = -4 + k * 2
-                out.append(shape("Zebra%02d" % z, "Plane", "#f1efe6", (cx + off, 0.032, cz - STREET_HALF - 1.2),
-                                 (0.09, 1, 0.2)))
-                out.append(shape("Zebra%02d" % (z + 1), "Plane", "#f1efe6", (cx + off, 0.032, cz + STREET_HALF + 1.2),
-                                 (0.09, 1, 0.2)))
-                z += 2
+                if dx == 0:
+                    pos, size = (cx + off, 0.032, cz + dz * L.PAVE), (0.09, 1, 0.2)
+                else:
+                    pos, size = (cx + dx * L.PAVE, 0.032, cz + off), (0.2, 1, 0.09)
+                out.append(shape("Zebra%03d" % z, "Plane", LINE, pos, size))
+                z += 1
+    return obj("Streets", [], out)
+
+
+# --- Buildings by district -------------------------------------------------------------------
+def placed(o, x, z, w, d, yaw=0):
+    L.solid(x, z, w, d, yaw)
+    return o
+
+
+def old_town_block(name, x0, z0, x1, z1, rng, n):
+    out = []
+    ax0, ax1, az0, az1 = x0 + L.SETBACK, x1 - L.SETBACK, z0 + L.SETBACK, z1 - L.SETBACK
+    if rng.random() < 0.5:
+        mid = (ax0 + ax1) / 2 + rng.uniform(-3, 3)
+        parts = [(ax0, mid - 1.5, az0, az1), (mid + 1.5, ax1, az0, az1)]
+    else:
+        mid = (az0 + az1) / 2 + rng.uniform(-3, 3)
+        parts = [(ax0, ax1, az0, mid - 1.5), (ax0, ax1, mid + 1.5, az1)]
+    for (px0, px1, pz0, pz1) in parts:
+        cx, cz, w, d = r2((px0 + px1) / 2), r2((pz0 + pz1) / 2), r2(px1 - px0), r2(pz1 - pz0)
+        h = r2(rng.uniform(9, 26))
+        out.append(placed(building("%s_%d" % (name, len(out) + 1), cx, cz, w, d, h,
+                                   BUILDING_COLOURS[(n + len(out)) % len(BUILDING_COLOURS)], rng), cx, cz, w, d))
     return out
 
 
-def tree(name, x, z, s=1.0):
-    return obj(name, [], [
-        obj("Trunk", [mesh("Cylinder", "#6b4f2a"), {"type": "BoxCollider"}], pos=(0, 1.2 * s, 0),
-            scale=(0.32 * s, 1.2 * s, 0.32 * s)),
-        shape("Crown", "Sphere", "#3f7d3a", (0, 3.3 * s, 0), (2.8 * s, 2.6 * s, 2.8 * s)),
-        shape("Crown2", "Sphere", "#4b8f43", (0.5 * s, 4.1 * s, 0.3 * s), (1.8 * s, 1.7 * s, 1.8 * s)),
-    ], pos=(x, 0, z))
+def downtown_block(name, x0, z0, x1, z1, rng):
+    ax0, ax1, az0, az1 = x0 + L.SETBACK, x1 - L.SETBACK, z0 + L.SETBACK, z1 - L.SETBACK
+    cx, cz = (ax0 + ax1) / 2, (az0 + az1) / 2
+    span = ax1 - ax0
+    pick = rng.random()
+    if pick < 0.35:
+        parts = [(cx, cz, span - 4, span - 4, rng.uniform(60, 95))]
+    elif pick < 0.7:
+        w = (span - 3) / 2
+        parts = [(ax0 + w / 2, cz, w, span, rng.uniform(38, 70)), (ax1 - w / 2, cz, w, span, rng.uniform(38, 70))]
+    else:
+        w = (span - 3) / 2
+        parts = [(ax0 + w / 2, az0 + w / 2, w, w, rng.uniform(30, 60)), (ax1 - w / 2, az0 + w / 2, w, w, rng.uniform(30, 60)),
+                 (ax0 + w / 2, az1 - w / 2, w, w, rng.uniform(30, 60)), (ax1 - w / 2, az1 - w / 2, w, w, rng.uniform(30, 60))]
+    out = []
+    for (px, pz, w, d, h) in parts:
+        px, pz, w, d, h = r2(px), r2(pz), r2(w), r2(d), r2(h)
+        out.append(placed(tower("%s_%d" % (name, len(out) + 1), px, pz, w, d, h, rng), px, pz, w, d))
+    return out
 
 
-def lamp(name, x, z):
-    return obj(name, [], [
-        obj("Pole", [mesh("Cylinder", "#374151"), {"type": "BoxCollider"}], pos=(0, 2.5, 0), scale=(0.16, 2.5, 0.16)),
-        shape("Arm", "Box", "#374151", (0.5, 4.9, 0), (1.1, 0.12, 0.12)),
-        shape("Lamp", "Box", "#fde68a", (1.0, 4.8, 0), (0.5, 0.18, 0.3)),
-    ], pos=(x, 0, z))
+def homes_block(name, x0, z0, x1, z1, rng):
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    out = []
+    for k, (sx, sz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        w, d, h = r2(rng.uniform(7, 8.5)), r2(rng.uniform(7, 8.5)), r2(rng.uniform(4.5, 6.5))
+        hx, hz = cx + sx * 6.3, cz + sz * 6.3
+        yaw = 0 if sz > 0 else 180   # the door faces the nearer street
+        out.append(placed(house("%s_%d" % (name, k + 1), hx, hz, yaw, w, d, h, rng.choice(WALLS), rng.choice(ROOFS)),
+                          hx, hz, w, d, yaw))
+    out.append(placed(tree(name + "_Tree", cx, cz, 1.1), cx, cz, 0.4, 0.4))
+    return out
 
 
-def car(name, x, z, yaw, colour):
-    body = obj(name, [mesh("Box", colour), {"type": "BoxCollider"}], [
-        shape("Cabin", "Box", "#1f2937", (0, 0.85, -0.05), (0.85, 0.75, 0.55)),
-        shape("WheelFL", "Cylinder", "#111111", (-0.5, -0.35, 0.32), (0.35, 0.09, 0.16), rot=(0, 0, 90)),
-        shape("WheelFR", "Cylinder", "#111111", (0.5, -0.35, 0.32), (0.35, 0.09, 0.16), rot=(0, 0, 90)),
-        shape("WheelBL", "Cylinder", "#111111", (-0.5, -0.35, -0.32), (0.35, 0.09, 0.16), rot=(0, 0, 90)),
-        shape("WheelBR", "Cylinder", "#111111", (0.5, -0.35, -0.32), (0.35, 0.09, 0.16), rot=(0, 0, 90)),
-    ], pos=(x, 0.75, z), rot=(0, yaw, 0), scale=(1.9, 0.9, 4.3))
-    return body
+def docks_block(name, x0, z0, x1, z1, rng):
+    ax0, ax1, az0, az1 = x0 + L.SETBACK, x1 - L.SETBACK, z0 + L.SETBACK, z1 - L.SETBACK
+    cx, cz = (ax0 + ax1) / 2, (az0 + az1) / 2
+    out = []
+    if rng.random() < 0.55:
+        # A shed across the block, with a row of containers in its yard.
+        w, d, h = r2(ax1 - ax0), 13, r2(rng.uniform(9, 13))
+        sz = az1 - d / 2
+        out.append(placed(warehouse(name + "_Shed", cx, sz, w, d, h, rng.choice(SHEDS), 0), cx, sz, w, d))
+        for k in range(3):
+            x = ax0 + 3 + k * 6.5
+            stack = 1 + int(rng.random() * 2)
+            for level in range(stack):
+                out.append(container("%s_Box%d_%d" % (name, k, level), x, level * 2.6, az0 + 4, 90,
+                                     rng.choice(CONTAINERS)))
+            L.solid(x, az0 + 4, 6.1, 2.5)
+        out.append(dumpster(name + "_Dumpster", ax1 - 2, az0 + 9, 0))
+        L.solid(ax1 - 2, az0 + 9, 2.0, 1.2)
+    else:
+        # A container yard: rows of stacks with lanes between them.
+        for row in range(3):
+            z = az0 + 3 + row * 8.5
+            for k in range(3):
+                x = ax0 + 4 + k * 7.5
+                stack = 1 + int(rng.random() * 3)
+                for level in range(stack):
+                    out.append(container("%s_Box%d%d_%d" % (name, row, k, level), x, level * 2.6, z, 90,
+                                         rng.choice(CONTAINERS)))
+                L.solid(x, z, 6.1, 2.5)
+    return out
 
 
-def police_car(name, x, z, yaw):
-    c = car(name, x, z, yaw, "#f8fafc")
-    c["children"] += [
-        shape("Stripe", "Box", POLICE, (0, 0.05, 0), (1.01, 0.3, 0.7)),
-        shape("LightRed", "Box", "#ef4444", (-0.2, 1.3, -0.05), (0.35, 0.12, 0.08)),
-        shape("LightBlue", "Box", "#3b82f6", (0.2, 1.3, -0.05), (0.35, 0.12, 0.08)),
-    ]
-    return c
+def buildings(rng):
+    out = []
+    n = 0
+    for (x0, z0, x1, z1) in L.blocks():
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        kind = L.district(cx, cz)
+        n += 1
+        name = "Block%02d" % n
+        if L.in_park(cx, cz) or (x0, z0) == (L.PLAZA[0], L.PLAZA[1]):
+            continue
+        if (cx, cz) in ((120, 120), (-120, -120)):
+            continue  # the radio tower's and the water tower's squares
+        if kind == "OldTown":
+            out += old_town_block(name, x0, z0, x1, z1, rng, n)
+        elif kind == "Downtown":
+            out += downtown_block(name, x0, z0, x1, z1, rng)
+        elif kind == "Homes":
+            out += homes_block(name, x0, z0, x1, z1, rng)
+        else:
+            out += docks_block(name, x0, z0, x1, z1, rng)
+    return obj("Buildings", [], out)
 
 
-def bench(name, x, z, yaw):
-    return obj(name, [], [
-        shape("Seat", "Box", "#8b5a2b", (0, 0.45, 0), (1.8, 0.1, 0.5), collider=True),
-        shape("Back", "Box", "#8b5a2b", (0, 0.8, -0.22), (1.8, 0.5, 0.08)),
-    ], pos=(x, 0, z), rot=(0, yaw, 0))
+# --- The park and the landmarks --------------------------------------------------------------
+PARK_PATH_X = -120    # the promenade from the south gate to the north gate
+PARK_PATH_Z = 120     # the cross path from the west gate to the east gate
 
 
-def cone(name, x, z):
-    return obj(name, [], [
-        shape("Base", "Box", "#1f2937", (0, 0.03, 0), (0.45, 0.06, 0.45)),
-        shape("Cone", "Cylinder", ORANGE, (0, 0.38, 0), (0.26, 0.35, 0.26)),
-        shape("Band", "Cylinder", WHITE, (0, 0.45, 0), (0.22, 0.06, 0.22)),
-    ], pos=(x, 0, z))
-
-
-def barrier(name, x, z, yaw):
-    return obj(name, [], [
-        shape("Board", "Box", "#f8fafc", (0, 0.8, 0), (2.2, 0.3, 0.12), collider=True),
-        shape("StripeA", "Box", RED, (-0.6, 0.8, 0), (0.3, 0.31, 0.13)),
-        shape("StripeB", "Box", RED, (0.2, 0.8, 0), (0.3, 0.31, 0.13)),
-        shape("LegL", "Box", "#334155", (-0.9, 0.4, 0), (0.1, 0.8, 0.1)),
-        shape("LegR", "Box", "#334155", (0.9, 0.4, 0), (0.1, 0.8, 0.1)),
-    ], pos=(x, 0, z), rot=(0, yaw, 0))
-
-
-def dumpster(name, x, z, yaw):
-    return obj(name, [mesh("Box", "#2f6b45"), {"type": "BoxCollider"}], [
-        shape("Lid", "Box", "#1f4d32", (0, 0.55, 0), (1.04, 0.1, 1.04)),
-    ], pos=(x, 0.6, z), rot=(0, yaw, 0), scale=(2.0, 1.2, 1.2))
-
-
-def plaza():
-    kids = [shape("Lawn", "Plane", GRASS, (0, 0.015, 0), (2.6, 1, 2.6)),
-            shape("PathNS", "Plane", "#d6cfc2", (0, 0.025, 0), (0.4, 1, 2.6)),
-            shape("PathEW", "Plane", "#d6cfc2", (0, 0.026, 0), (2.6, 1, 0.4)),
-            obj("Fountain", [], [
-                obj("Basin", [mesh("Cylinder", "#9ca3af"), {"type": "BoxCollider"}], pos=(0, 0.35, 0),
-                    scale=(6, 0.35, 6)),
-                shape("Water", "Cylinder", "#5aa9e6", (0, 0.72, 0), (5.4, 0.03, 5.4)),
-                shape("Column", "Cylinder", "#cbd5e1", (0, 1.4, 0), (0.6, 1.0, 0.6)),
-                shape("Spray", "Sphere", "#a5d8ff", (0, 2.6, 0), (1.2, 1.0, 1.2)),
-            ], pos=(0, 0, 0))]
+def park(rng):
+    x0, z0, x1, z1 = L.PARK
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    inner = (x1 - x0) - 2 * L.STREET_HALF
+    kids = [shape("Lawn", "Plane", GRASS, (cx, 0.012, cz), (inner / 10, 1, inner / 10)),
+            shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.02, cz), (0.5, 1, inner / 10)),
+            shape("CrossPath", "Plane", "#d6cfc2", (cx, 0.021, PARK_PATH_Z), (inner / 10, 1, 0.5)),
+            obj("Pond", [], [
+                obj("Rim", [mesh("Cylinder", "#9ca3af"), {"type": "BoxCollider"}], pos=(0, 0.2, 0),
+                    scale=(2 * POND_RADIUS, 0.2, 2 * POND_RADIUS)),
+                shape("Water", "Cylinder", WATER, (0, 0.42, 0), (2 * POND_RADIUS - 1, 0.03, 2 * POND_RADIUS - 1)),
+            ], pos=(LANDMARKS["Pond"][0], 0, LANDMARKS["Pond"][1]))]
+    L.solid(LANDMARKS["Pond"][0], LANDMARKS["Pond"][1], 2 * POND_RADIUS, 2 * POND_RADIUS)
+    # An avenue of trees either side of the promenade, and more scattered on the lawns.
     t = 0
-    for x in (-10, 10):
-        for z in (-10, -4, 4, 10):
+    for z in range(int(z0) + 18, int(z1) - 10, 12):
+        if abs(z - PARK_PATH_Z) < 6:
+            continue
+        for side in (-1, 1):
             t += 1
-            kids.append(tree("Tree%d" % t, x, z, 0.9 + 0.1 * (t % 3)))
-    kids += [bench("BenchW", -5.5, 4.5, 90), bench("BenchE", 5.5, -4.5, -90),
-             bench("BenchN", 4.5, 5.5, 180), bench("BenchS", -4.5, -5.5, 0)]
-    return obj("Plaza", [], kids)
+            x = PARK_PATH_X + side * 5
+            kids.append(tree("Tree%02d" % t, x, z, 1.1))
+            L.solid(x, z, 0.4, 0.4)
+    taken = [LANDMARKS[k] for k in ("Pond", "BigWheel", "Bandstand")]
+    tries = 0
+    while t < 44 and tries < 400:
+        tries += 1
+        x, z = rng.uniform(x0 + 12, x1 - 12), rng.uniform(z0 + 12, z1 - 12)
+        if abs(x - PARK_PATH_X) < 9 or abs(z - PARK_PATH_Z) < 5 or any(abs(x - a) < 17 and abs(z - b) < 17 for a, b in taken):
+            continue
+        t += 1
+        kids.append(tree("Tree%02d" % t, r2(x), r2(z), r2(0.9 + rng.random() * 0.5)))
+        L.solid(x, z, 0.4, 0.4)
+        taken.append((x, z))
+    b = 0
+    for z in (90, 150):
+        for side in (-1, 1):
+            b += 1
+            kids.append(bench("Bench%d" % b, PARK_PATH_X + side * 2.6, z, -90 * side))
+            L.solid(PARK_PATH_X + side * 2.6, z, 0.5, 1.8)
+    bx, bz = LANDMARKS["BigWheel"]
+    kids.append(LM.big_wheel(bx, bz))
+    L.solid(bx, bz, 8, 2)
+    sx, sz = LANDMARKS["Bandstand"]
+    kids.append(LM.bandstand(sx, sz))
+    L.solid(sx, sz, 11, 11)
+    return obj("Park", [], kids)
 
 
+def landmarks():
+    out = []
+    x, z = LANDMARKS["RadioTower"]
+    out.append(LM.radio_tower(x, z))
+    L.solid(x, z, 7, 7)
+    for k, (tx, tz) in enumerate(((-8, -8), (8, -8), (-8, 8), (8, 8))):
+        out.append(tree("RadioTree%d" % (k + 1), x + tx, z + tz, 1.0))
+        L.solid(x + tx, z + tz, 0.4, 0.4)
+    x, z = LANDMARKS["ClockTower"]
+    out.append(LM.clock_tower(x, z))
+    L.solid(x, z, 6, 6)
+    out.append(LM.fountain_square())
+    L.solid(0, 0, 6, 6)
+    for (tx, tz) in LM.SQUARE_TREES:
+        L.solid(tx, tz, 0.4, 0.4)
+    for (bx, bz, yaw) in LM.SQUARE_BENCHES:
+        L.solid(bx, bz, 1.8, 0.5, yaw)
+    x, z = LANDMARKS["WaterTower"]
+    out.append(LM.water_tower(x, z))
+    L.solid(x, z, 8, 8)
+    for k, (cx, cz) in enumerate(CRANES):
+        out.append(LM.crane("Crane%d" % (k + 1), cx, cz))
+        for sx in (-1, 1):
+            for sz in (-1, 1):
+                L.solid(cx + sx * 3, cz + sz * 5, 0.9, 0.9)
+    x, z = LANDMARKS["Freighter"]
+    out.append(LM.freighter(x, z))
+    x, z = LANDMARKS["Lighthouse"]
+    out.append(LM.lighthouse(x, z))
+    L.solid(x, z, 5, 5)
+    return obj("Landmarks", [], out)
+
+
+# --- Street furniture ------------------------------------------------------------------------
 def props():
     kids = []
     n = 0
-    for sx in STREETS:
-        for sz in STREETS:
-            n += 1
-            kids.append(lamp("Lamp%02d" % n, sx + STREET_HALF + 1, sz + STREET_HALF + 1))
-    cars = [(-26 + 2.0, -44, 0, "#b91c1c"), (-26 + 2.0, -30, 180, "#e5e7eb"), (26 - 2.0, 8, 0, "#0f766e"),
-            (14 - 2.0, 34, 180, "#ca8a04"), (-44, 14 + 2.0, 90, "#7c3aed"), (40, 26 - 2.0, -90, "#1d4ed8"),
-            (66 - 2.0, -36, 0, "#f97316"), (-66 + 2.0, 44, 180, "#334155")]
-    for i, (x, z, yaw, colour) in enumerate(cars):
-        kids.append(car("ParkedCar%d" % (i + 1), x, z, yaw, colour))
-    kids += [dumpster("Dumpster1", -28.5, -24, 90), dumpster("Dumpster2", 28.5, 40, 90),
-             dumpster("Dumpster3", -12, 28.5, 0)]
-    for i, (x, z) in enumerate([(-30, 30), (30, -30), (-50, -30), (50, 50), (-70, 0), (70, -70)]):
-        kids.append(tree("StreetTree%d" % (i + 1), x, z))
+    # A lamp at one corner of every crossing, by the kerb and a little way along.
+    for (x, z) in L.crossings():
+        n += 1
+        lx, lz = x + L.STREET_HALF + 0.3, z + 11
+        if lx > L.HALF - 2 or lz > L.HALF - 2 or L.in_park(lx, lz):
+            continue
+        kids.append(lamp("Lamp%03d" % n, lx, lz))
+        L.solid(lx, lz, 0.16, 0.16)
+    # Trees along the kerbs of the homes and downtown streets.
+    t = 0
+    for (ax, az), (bx, bz) in L.segments():
+        mx, mz = (ax + bx) / 2, (az + bz) / 2
+        if L.district(mx, mz) not in ("Homes", "Downtown") or abs(mx) > 170 or abs(mz) > 170:
+            continue
+        for side in ((-1,) if (mx + mz) % 80 == 0 else (1,)):
+            if az == bz:
+                x, z = mx + 3, mz + side * 6.6
+            else:
+                x, z = mx + side * 6.6, mz - 3
+            if L.in_park(x, z):
+                continue
+            t += 1
+            kids.append(tree("KerbTree%03d" % t, x, z, 0.8))
+            L.solid(x, z, 0.4, 0.4)
     return obj("Props", [], kids)
 
 
+def quay():
+    """The harbour wall: a railing the length of the east side, the water beyond it."""
+    length = 2 * L.HALF
+    return obj("Quay", [], [
+        obj("Railing", [mesh("Box", "#e5e7eb"), {"type": "BoxCollider"}], pos=(L.QUAY + 0.15, 0.55, 0),
+            scale=(0.2, 1.1, length)),
+        shape("Edge", "Box", "#6b7280", (L.QUAY + 0.6, 0.05, 0), (1.0, 0.1, length)),
+    ])
+
+
+def walls():
+    """The city's edge: invisible walls the player cannot walk or fly through, up to a high ceiling."""
+    e = L.HALF
+    out = []
+    for i, (x, z, sx, sz) in enumerate([(0, e + 1, 2 * e + 4, 2), (0, -e - 1, 2 * e + 4, 2),
+                                        (e + 1, 0, 2, 2 * e + 4), (-e - 1, 0, 2, 2 * e + 4)]):
+        out.append(obj("Edge%d" % (i + 1), [{"type": "BoxCollider"}], pos=(x, 195, z), scale=(sx, 410, sz)))
+    return obj("Edges", [], out)
+
+
 def city(rng):
-    ground = obj("Ground", [mesh("Plane", PAVEMENT),
-                            {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
-                 scale=(2 * EDGE / 10, 1, 2 * EDGE / 10))
-    outskirts = shape("Outskirts", "Plane", "#6f8a5c", (0, -0.05, 0), (60, 1, 60))
-    walls = []
-    for i, (x, z, sx, sz) in enumerate([(0, EDGE + 1, 2 * EDGE + 4, 2), (0, -EDGE - 1, 2 * EDGE + 4, 2),
-                                        (EDGE + 1, 0, 2, 2 * EDGE + 4), (-EDGE - 1, 0, 2, 2 * EDGE + 4)]):
-        # The district's edge: an invisible wall the player cannot walk or fly through.
-        walls.append(obj("Edge%d" % (i + 1), [{"type": "BoxCollider"}], pos=(x, 40, z), scale=(sx, 80, sz)))
-    return obj("City", [], [outskirts, ground, obj("Streets", [], streets()),
-                            obj("Buildings", [], city_buildings(rng)), plaza(), props(),
-                            obj("Edges", [], walls)])
+    L.reset()
+    kids = [ground(), roads(), buildings(rng), park(rng), landmarks(), props(), quay(), walls()]
+    L.solid(L.QUAY + 0.15, 0, 0.2, 2 * L.HALF)
+    return obj("City", [], kids)

@@ -1,31 +1,77 @@
 """Pedestrians, the fighter and police officers, and their bodies."""
 
+from . import layout as L
 from .common import ENEMY_LAYER, POLICE, POLICE_DARK, YELLOW, obj, shape
 from .ui import call
 
 
-# --- People ----------------------------------------------------------------------------------
-# Pedestrians keep to the pavements (7.2 from a street's centre line) and the plaza; officers
-# stand their beats. None of them is near the first day's street (x = -20, south half).
+# --- People ---------------------------------------------------------------------------------
+# Pedestrians walk round blocks on the pavements (the street graph's lines, clear of everything
+# solid), stroll on the park's lawns and cross paths and round the fountain; officers walk their
+# beats along one pavement. None of them walks the park's promenade, where the first day starts.
 SKIN_TONES = ["#e8b98e", "#c68a5a", "#8d5a3b", "#f1c9a5", "#a8704a"]
-PEDESTRIANS = [  # name, gender, shirt, trousers, waypoints (empty: wander round the start), start
-    ("Walker1", "Female", "#f472b6", "#1f2937", [], (-6, 0, 8)),
-    ("Walker2", "Male", "#22c55e", "#334155", [], (6, 0, -8)),
-    ("Walker3", "Male", "#f59e0b", "#1e3a8a", [(27.2, 0, 28), (27.2, 0, 52)], None),
-    ("Walker4", "Female", "#a855f7", "#111827", [(52, 0, 12.8), (28, 0, 12.8)], None),
-    ("Walker5", "Male", "#ef4444", "#374151", [(12.8, 0, -28), (12.8, 0, -52)], None),
-    ("Walker6", "Female", "#14b8a6", "#475569", [(-12.8, 0, 52), (-12.8, 0, 28)], None),
-    ("Walker7", "Male", "#eab308", "#1f2937", [(-50, 0, 67.2), (-30, 0, 67.2)], None),
-    ("Walker8", "Female", "#fb7185", "#0f172a", [(30, 0, -12.8), (50, 0, -12.8)], None),
-    ("Walker9", "Male", "#38bdf8", "#3f3f46", [(52.8, 0, -10), (52.8, 0, 10)], None),
-    ("Walker10", "Female", "#facc15", "#1e293b", [(10, 0, 27.2), (-10, 0, 27.2)], None),
+SHIRTS = ["#f472b6", "#22c55e", "#f59e0b", "#a855f7", "#ef4444", "#14b8a6", "#eab308", "#fb7185", "#38bdf8",
+          "#facc15", "#64748b", "#f97316", "#84cc16", "#e11d48", "#0ea5e9", "#d946ef"]
+TROUSERS = ["#1f2937", "#334155", "#1e3a8a", "#111827", "#374151", "#475569", "#0f172a", "#3f3f46", "#78350f"]
+# Blocks (south-west crossing) whose pavements people walk round, and how many walk each.
+ROUNDS = [
+    ((20, 60), 2), ((60, 60), 2), ((20, 100), 2), ((60, 100), 2), ((100, 60), 2), ((140, 60), 2),
+    ((100, 140), 2), ((140, 20), 2), ((60, 140), 2),                               # downtown: 18
+    ((-60, -60), 2), ((-20, -60), 2), ((20, -20), 2), ((-60, 20), 2), ((20, 20), 2),  # old town: 10
+    ((-100, -60), 2), ((-140, -100), 2), ((-60, -140), 2), ((-140, -20), 2), ((-100, 20), 2),
+    ((-100, -140), 2), ((-180, -60), 2),                                           # homes: 14
+    ((60, -100), 2), ((100, -140), 2), ((20, -140), 2), ((140, -100), 2),          # docks: 8
 ]
-FIGHTERS = [("Tough1", "#52525b", "#111827", (-8, 0, -9))]   # hits back once alerted
-OFFICERS = [  # name, waypoints
-    ("Officer1", [(27.2, 0, -14), (27.2, 0, -2)]),
-    ("Officer2", [(-27.2, 0, 6), (-27.2, 0, -6)]),
-    ("Officer3", [(-2, 0, -27.2), (10, 0, -27.2)]),
-    ("Officer4", [(52.8, 0, 40), (52.8, 0, 28)]),
+PARK_STROLLS = [  # the park: strolls along the cross path, clear of the promenade, and on the lawns
+    [(-170, 120), (-128, 120)], [(-112, 120), (-70, 120)], [(-132, 120), (-166, 120)], [(-74, 120), (-110, 120)],
+    (-150, 95), (-140, 165), (-85, 125), (-160, 75), (-75, 80), (-100, 135),
+]
+SQUARE_STROLLS = [(8.5, -8.5), (-8.5, 8.5)]  # round the fountain, wandering
+
+
+def _pedestrian_table():
+    rows = []
+
+    def add(points, start):
+        i = len(rows) + 1
+        rows.append(("Walker%d" % i, "Female" if i % 2 else "Male", SHIRTS[i % len(SHIRTS)],
+                     TROUSERS[i % len(TROUSERS)], points, start))
+    p = L.PAVE
+    for (x0, z0), n in ROUNDS:
+        x1, z1 = x0 + 40, z0 + 40
+        ring = [(x0 + p, 0, z0 + p), (x1 - p, 0, z0 + p), (x1 - p, 0, z1 - p), (x0 + p, 0, z1 - p)]
+        for k in range(n):
+            # The second walker of a block starts on the far corner and goes round the other way.
+            pts = ring[2 * k:] + ring[:2 * k]
+            if k % 2:
+                pts = list(reversed(pts))
+            add(pts, None)
+    for stroll in PARK_STROLLS:
+        if isinstance(stroll, list):
+            add([(x, 0, z) for x, z in stroll], None)
+        else:
+            add([], (stroll[0], 0, stroll[1]))
+    for x, z in SQUARE_STROLLS:
+        add([], (x, 0, z))
+    return rows
+
+
+PEDESTRIANS = _pedestrian_table()  # name, gender, shirt, trousers, waypoints (empty: wander round the start), start
+FIGHTERS = [("Tough1", "#52525b", "#111827", (-12.5, 0, -6)),     # hit back once alerted
+            ("Tough2", "#3f3f46", "#1f2937", (112.5, 0, -52.5))]
+OFFICERS = [  # name, waypoints: a beat along one pavement
+    ("Officer1", [(27.5, 0, -14), (27.5, 0, -2)]),
+    ("Officer2", [(-27.5, 0, 6), (-27.5, 0, -6)]),
+    ("Officer3", [(-2, 0, -27.5), (10, 0, -27.5)]),
+    ("Officer4", [(52.5, 0, 40), (52.5, 0, 28)]),
+    ("Officer5", [(67.5, 0, 110), (67.5, 0, 130)]),
+    ("Officer6", [(132.5, 0, 30), (132.5, 0, 50)]),
+    ("Officer7", [(30, 0, 172.5), (50, 0, 172.5)]),
+    ("Officer8", [(-92.5, 0, -110), (-92.5, 0, -130)]),
+    ("Officer9", [(-150, 0, -12.5), (-130, 0, -12.5)]),
+    ("Officer10", [(72.5, 0, -150), (72.5, 0, -170)]),
+    ("Officer11", [(187.5, 0, -20), (187.5, 0, 10)]),
+    ("Officer12", [(-52.5, 0, 110), (-52.5, 0, 130)]),
 ]
 POLICE_REGISTER = "PoliceRegister"
 

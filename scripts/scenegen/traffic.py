@@ -2,23 +2,33 @@
 
 import math
 
+from . import layout as L
 from .common import obj, r2, shape
 
 
 # --- Traffic ---------------------------------------------------------------------------------
-# Each loop circles one block clockwise (seen from above) in the lane next to the block, clear of
-# the parked cars by the kerbs and away from the first day's street (x = -20, south half).
-TRAFFIC_LANE = 1.8        # lane centre from the street's centre line
+# Each loop circles a rectangle of blocks clockwise (seen from above) in the lane next to it.
+# The rectangles never overlap, so no two loops cross: where two of them share a street, their
+# cars pass in opposite lanes, as two-way traffic. Parked vehicles stand further out, by the kerb.
+TRAFFIC_LANE = L.LANE     # lane centre from the street's centre line
 TRAFFIC_CORNER = 5        # the turn starts this far before each crossing
-TRAFFIC_LOOPS = [(20, 60, 20, 60), (20, 60, -60, -20), (-60, -20, 20, 60)]  # x0, x1, z0, z1
-TRAFFIC_CARS = [  # loop, share of the way round at the start, colour, driver, driver's call
-    (0, 0.0, "#dc2626", "Male", "driver_call_1"),
-    (0, 0.5, "#0ea5e9", "Female", "driver_call_2"),
-    (1, 0.15, "#facc15", "Male", "driver_call_3"),
-    (1, 0.65, "#e5e7eb", "NotSure", ""),
-    (2, 0.3, "#16a34a", "Female", "driver_call_1"),
-    (2, 0.8, "#7c3aed", "Male", "driver_call_2"),
+TRAFFIC_LOOPS = [  # x0, x1, z0, z1, cars on it
+    (20, 100, 60, 140, 4), (100, 180, 20, 100, 4), (100, 180, 100, 180, 3),   # downtown
+    (-60, 60, -60, 60, 5),                                                    # round the old town
+    (-180, -60, -180, -60, 3), (-180, -60, -60, 60, 3),                       # the homes
+    (20, 180, -180, -100, 4), (60, 180, -100, -20, 3),                        # the docks
+    (-60, 20, 60, 180, 3),                                                    # by the park
 ]
+COLOURS = ["#dc2626", "#0ea5e9", "#facc15", "#e5e7eb", "#16a34a", "#7c3aed", "#f97316", "#334155",
+           "#be185d", "#0f766e", "#a16207", "#1d4ed8"]
+DRIVERS = [("Male", "driver_call_1"), ("Female", "driver_call_2"), ("Male", "driver_call_3"), ("NotSure", ""),
+           ("Female", "driver_call_1"), ("Male", "driver_call_2")]
+TRAFFIC_CARS = []  # loop, share of the way round at the start, colour, driver, driver's call
+for _loop, (_x0, _x1, _z0, _z1, _n) in enumerate(TRAFFIC_LOOPS):
+    for _k in range(_n):
+        _i = len(TRAFFIC_CARS)
+        TRAFFIC_CARS.append((_loop, round(((_k + 0.37 * (_loop % 3)) / _n) % 1, 3), COLOURS[_i % len(COLOURS)])
+                            + DRIVERS[_i % len(DRIVERS)])
 TRAFFIC_SPEED = 7
 
 
@@ -52,7 +62,7 @@ def wheel(name, x, z):
 
 def traffic_car(i, loop, share, colour, driver, vocal):
     name = "TrafficCar%d" % (i + 1)
-    points, length = traffic_loop(*TRAFFIC_LOOPS[loop])
+    points, length = traffic_loop(*TRAFFIC_LOOPS[loop][:4])
     path = "Traffic/" + name
     wheels = [("WheelFL", -0.95, 1.35), ("WheelFR", 0.95, 1.35), ("WheelBL", -0.95, -1.35), ("WheelBR", 0.95, -1.35)]
     return obj(name, [
