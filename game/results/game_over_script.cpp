@@ -27,6 +27,7 @@ constexpr float kResultTimeScale = 0.01f;
 constexpr float kReviveTimeScale = 0.001f;
 constexpr float kReviveHealth = 300;
 constexpr float kLeaveDelay = 2;
+constexpr int kLastLevel = 10;
 
 void Show(const Handle<GameObject>& object, bool on) {
     if (object) object->SetActive(on);
@@ -90,7 +91,8 @@ void GameOverScript::LevelComplete() {
 
     GameConstants::levelNo += 1;
     if (GameConstants::levelNo > Prefs::GetInt("unlocklevel", 0)) Prefs::SetInt("unlocklevel", GameConstants::levelNo);
-    if (GameConstants::levelNo > 5) Show(registry->GO_Next_Button, false);
+    // Past the last day there is no next one: the closing screen takes over (CampaignEnd).
+    if (GameConstants::levelNo > kLastLevel) Show(registry->GO_Next_Button, false);
 
     ChangeTitle();
     AdvertoManager::Show_Interstitial(AdvertoManager::interstitial_GO);

@@ -82,7 +82,7 @@ struct ResultScreen : ::testing::Test {
     }
 };
 
-TEST_F(ResultScreen, CompletionPaysTheLevelsCashRaisesTheUnlockAndOffersNextUpToLevelFour) {
+TEST_F(ResultScreen, CompletionPaysTheLevelsCashRaisesTheUnlockAndOffersNextUpToLevelNine) {
     struct Case {
         int level;
         std::optional<int> cash, unlock;
@@ -92,8 +92,9 @@ TEST_F(ResultScreen, CompletionPaysTheLevelsCashRaisesTheUnlockAndOffersNextUpTo
         {1, 10, 1, 60, 2, true},       // a fresh installation's 10 plus level 1's 50
         {2, 0, 4, 50, 4, true},        // replaying an old level leaves the unlock alone
         {4, 100, 4, 160, 5, true},
-        {5, 0, 5, 70, 6, false},       // no level after 5 is offered
-        {10, {}, {}, 90, 11, false},   // absent keys read as 0
+        {5, 0, 5, 70, 6, true},        // the scavenging days follow
+        {9, 0, 9, 100, 10, true},
+        {10, {}, {}, 90, 11, false},   // absent keys read as 0; the campaign is over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
