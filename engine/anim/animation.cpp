@@ -211,6 +211,15 @@ void Animation::Step(AnimationState& s, float dt) {
     if (fresh || to != s.posedAt_) {
         s.posedAt_ = to;
         s.pose_.Apply(*s.clip_, gameObject(), float(WrapTime(s.wrapMode, to, length)), "Animation");
+        // A one-shot clip that switches its own object off has played out: the next activation
+        // starts it from the beginning instead of resuming at the moment it hid itself.
+        if (s.wrapMode != WrapMode::Loop && s.wrapMode != WrapMode::PingPong && !IsDestroyed() &&
+            !gameObject().ActiveInHierarchy()) {
+            s.playing_ = false;
+            s.time = 0;
+            ++generation_;
+            return;
+        }
     }
     animdetail::Passes passes = s.wrapMode == WrapMode::Loop       ? animdetail::Passes::Repeat
                                 : s.wrapMode == WrapMode::PingPong ? animdetail::Passes::PingPong

@@ -298,11 +298,15 @@ void GamePlayScript::ResetFlyVariables() {
 
 void GamePlayScript::Update() { FlightStep(); }
 
-void GamePlayScript::FlightStep() {
-    // The pushes follow their buttons, not isFlying: those buttons only show while flying.
+// The pushes go once per physics step, so the same hold climbs the same at any frame rate.
+// They follow their buttons, not isFlying: those buttons only show while flying.
+void GamePlayScript::FixedUpdate() {
     if (flyUp) FlyUpwards();
     if (flyDown) FlyDownwards();
+    if (flyfast) FastPush();
+}
 
+void GamePlayScript::FlightStep() {
     GameManager* gm = Registry();
     if (gm) {
         if (PlayerCharacterController* c = Character(); c && c->isJumping) Show(gm->flying_btn, false);
@@ -313,25 +317,29 @@ void GamePlayScript::FlightStep() {
         }
     }
 
-    if (flyfast) Flyfast();
+    if (flyfast) engine::Log::Info("fastfly");
 }
 
 void GamePlayScript::FlyUpwards() {
     PlayerCharacterController* c = Character();
-    if (engine::Rigidbody* rb = CharacterBody())
+    if (engine::Rigidbody* rb = CharacterBody(); rb && c)
         rb->AddForce({0, c->freeWalkSpeed, 0}, engine::ForceMode::Acceleration);
 }
 
 void GamePlayScript::FlyDownwards() {
     PlayerCharacterController* c = Character();
-    if (engine::Rigidbody* rb = CharacterBody())
+    if (engine::Rigidbody* rb = CharacterBody(); rb && c)
         rb->AddForce({0, -c->freeWalkSpeed, 0}, engine::ForceMode::Acceleration);
 }
 
 void GamePlayScript::Flyfast() {
+    FastPush();
+    engine::Log::Info("fastfly");
+}
+
+void GamePlayScript::FastPush() {
     if (engine::Rigidbody* rb = CharacterBody())
         rb->AddRelativeForce({0, 0, kFastPush}, engine::ForceMode::Force);
-    engine::Log::Info("fastfly");
 }
 
 // --- Powers ---

@@ -45,6 +45,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
 
     // Buttons.
     void OkButton_OnClick();
@@ -94,6 +95,7 @@ public:
 
 private:
     void FlightStep();
+    void FastPush();
     void SetPower(const char* name, bool on);
     PlayerCharacterController* Character() const;
     engine::Rigidbody* CharacterBody() const;

@@ -149,3 +149,26 @@ TEST(EndToEnd, DesktopKeysWorkTheOnScreenControls) {
                             &status);
     EXPECT_EQ(status, 0) << out;
 }
+
+namespace {
+// A play script on the shipped scenes, started straight into a level.
+std::string PlayShipped(const std::string& script, const std::string& args, int* status) {
+    return Shell(std::string(SKY_BINARY) + " --headless --data-dir " + TempDir(script) + " " + args +
+                     " --script " SKY_TEST_DATA "/../e2e/" + script + ".play",
+                 status);
+}
+}  // namespace
+
+TEST(EndToEnd, EveryUseOfAPowerShowsItsEffectOnFootAndInFlight) {
+    int status = 0;
+    std::string out = PlayShipped("powers", "--level 1", &status);
+    EXPECT_EQ(status, 0) << out;
+}
+
+TEST(EndToEnd, FlightHoldsItsHeightAtThirtyAndAHundredAndFortyFourFrames) {
+    for (const char* frameTime : {"0.0333333", "0.00694444"}) {
+        int status = 0;
+        std::string out = PlayShipped("flight_hold", std::string("--level 1 --frame-time ") + frameTime, &status);
+        EXPECT_EQ(status, 0) << "frame time " << frameTime << "\n" << out;
+    }
+}

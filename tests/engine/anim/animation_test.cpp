@@ -285,6 +285,22 @@ TEST_F(AnimationTest, DefaultClipPlaysAutomaticallyAndAgainWhenReEnabled) {
     EXPECT_EQ(q->DefaultClip(), "bounce");
 }
 
+// A one-shot effect that hides itself before its clip ends plays in full on every activation.
+TEST_F(AnimationTest, AClipThatHidesItsOwnObjectStartsOverWhenShownAgain) {
+    auto* a = Animate(ClipFrom(R"({"length": 1, "tracks": [
+        {"property": "position.x", "keys": [[0, 0], [1, 1]]},
+        {"property": "active", "keys": [[0, true], [0.5, false]]}]})", "burst"));
+    for (int use = 0; use < 3; ++use) {
+        obj->SetActive(true);
+        Run(15);
+        EXPECT_TRUE(obj->ActiveSelf()) << "use " << use;
+        EXPECT_NEAR(X(), 0.25, 0.02) << "use " << use;
+        Run(30);
+        EXPECT_FALSE(obj->ActiveSelf()) << "use " << use;
+        EXPECT_FALSE(a->IsPlaying()) << "use " << use;
+    }
+}
+
 TEST_F(AnimationTest, HoldsWhileDisabledOrInactive) {
     auto* a = Animate(Ramp("Loop"));
     Run(15);

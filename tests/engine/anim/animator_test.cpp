@@ -373,12 +373,17 @@ TEST_F(AnimatorTest, ThePlayersControllerStepsThroughTheCarAndBikeSequences) {
     drive("Drive Car", "DriveCar", car);
     drive("Drive Bike", "DriveBike", bike);
 
+    // The powers play on layers of their own, so they work in flight (or at the wheel) too.
     anim->SetBool("isFlying", true);
     Run(1);
     EXPECT_TRUE(anim->IsInState("Fly"));
-    anim->SetBool("isFlying", false);
     anim->SetBool("magic2", true);
     Run(2);
-    EXPECT_TRUE(anim->IsInState("Magic2"));
+    EXPECT_TRUE(anim->IsInState("Fly"));
+    EXPECT_TRUE(anim->IsInState("Magic2", 2));
+    anim->SetBool("magic1", true);
+    Run(2);
+    EXPECT_TRUE(anim->IsInState("Magic1", 1)) << "a second power while the first plays";
+    EXPECT_TRUE(anim->IsInState("Magic2", 2));
     EXPECT_EQ(ErrorCount(), 0);
 }

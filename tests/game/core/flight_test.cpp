@@ -97,7 +97,7 @@ TEST_F(Flight, TheToggleIsOfferedOnlyNearTheGround) {
     }
 }
 
-TEST_F(Flight, UpAndDownPushOncePerFrameAndCancelTogether) {
+TEST_F(Flight, UpAndDownPushEveryPhysicsStepAndCancelTogether) {
     gp->FlyingButton_Onclick();  // flying: no gravity, no ground pull
     const float w = pc->freeWalkSpeed;
     struct Case {
@@ -111,16 +111,39 @@ TEST_F(Flight, UpAndDownPushOncePerFrameAndCancelTogether) {
         PlaceAt({0, 20, 0});
         if (c.up) gp->OnPointerDown_UpButton();
         if (c.down) gp->OnPointerDown_DownButton();
-        const int frames = 30;  // half a second: 25 physics steps
-        t->Frames(frames);
+        t->Frames(30);  // half a second: 25 physics steps
         gp->ResetFlyVariables();
         EXPECT_FALSE(gp->flyUp || gp->flyDown);
-        // Every frame adds w for one physics step, however many steps the frames hold; the
-        // pushes of the last frame or two may still wait for their step.
-        const float perFrame = c.sign * w * Time::fixedDeltaTime;
-        const float vy = body->velocity().y;
-        EXPECT_NEAR(vy, perFrame * (frames - 1), std::abs(perFrame) * 1.01f + 1e-5f);
+        // w a second for each of the steps, give or take the step the last frame ends in.
+        const float perStep = c.sign * w * Time::fixedDeltaTime;
+        EXPECT_NEAR(body->velocity().y, perStep * 25, std::abs(perStep) * 1.01f + 1e-4f);
     }
+}
+
+TEST_F(Flight, LettingGoHoldsTheHeightAndTheCeilingHolds) {
+    gp->FlyingButton_Onclick();
+    PlaceAt({0, 20, 0});
+    gp->OnPointerDown_UpButton();
+    t->Seconds(4);  // long enough to reach the climb limit
+    EXPECT_NEAR(body->velocity().y, pc->maxClimbSpeed, 0.2f);
+    gp->OnPointerUp_UpButton();
+    t->Seconds(0.6f);
+    const float held = t->Find("Player")->transform().position().y;
+    EXPECT_NEAR(body->velocity().y, 0, 0.05f);
+    t->Seconds(5);
+    EXPECT_NEAR(t->Find("Player")->transform().position().y, held, 0.05f) << "no drift up or down";
+
+    // Climbing into the ceiling stops there, even with the button held on.
+    PlaceAt({0, pc->flightCeiling - 2, 0});
+    gp->OnPointerDown_UpButton();
+    t->Seconds(3);
+    EXPECT_LT(t->Find("Player")->transform().position().y, pc->flightCeiling + 0.2f);
+    EXPECT_LT(body->velocity().y, 0.5f);
+    gp->OnPointerUp_UpButton();
+    // A body put above it (a push through) sinks back under it.
+    PlaceAt({0, pc->flightCeiling + 3, 0});
+    t->Seconds(3);
+    EXPECT_LT(t->Find("Player")->transform().position().y, pc->flightCeiling + 0.2f);
 }
 
 TEST_F(Flight, TheFastButtonPushesAlongTheCharactersForwardAndLogsEveryFrame) {
