@@ -1,15 +1,35 @@
 #include "app/flags.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
 namespace {
 
+// A finite decimal number, nothing after it.
 bool ToNumber(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == 0;
+    return !s.empty() && end && *end == 0 && std::isfinite(out);
 }
+
+// A whole number from lo to hi, written as digits (no "1e3", no "nan").
+bool ToWhole(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '+')) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return end && *end == 0 && errno == 0 && out >= lo && out <= hi;
+}
+
+// Budgets a run can have: about 190 days of frames at 60 a second, or of seconds.
+constexpr long long kMaxFrames = 1'000'000'000;
+constexpr double kMaxSeconds = 1e7;
+// Shorter frames than this would take a headless run for ever to cover a few seconds.
+constexpr double kMinFrameTime = 1e-3;
+constexpr long long kMaxSide = 16384;
 
 }  // namespace
 
@@ -39,7 +59,7 @@ Flags ParseFlags(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 f.error = a + " needs a value";
                 return false;
             }
@@ -68,23 +88,34 @@ Flags ParseFlags(const std::vector<std::string>& args) {
         else if (a == "--root") { if (!value(r.root)) break; }
         else if (a == "--scenes") { if (!value(r.scenes)) break; }
         else if (a == "--screenshot") { if (!value(r.screenshot)) break; }
-        else if (a == "--frames") { if (!number(n)) break; r.frames = (long long)n; }
-        else if (a == "--seconds") { if (!number(n)) break; r.seconds = n; }
-        else if (a == "--frame-time") {
+        else if (a == "--frames") {
+            long long frames = 0;
+            if (!value(s)) break;
+            if (!ToWhole(s, 1, kMaxFrames, frames)) {
+                f.error = "--frames must be a whole number from 1 to " + std::to_string(kMaxFrames);
+                break;
+            }
+            r.frames = frames;
+        } else if (a == "--seconds") {
             if (!number(n)) break;
-            if (n <= 0 || n > 1) { f.error = "--frame-time must be in (0, 1]"; break; }
+            if (!(n > 0 && n <= kMaxSeconds)) { f.error = "--seconds must be more than 0 and at most 1e7"; break; }
+            r.seconds = n;
+        } else if (a == "--frame-time") {
+            if (!number(n)) break;
+            if (!(n >= kMinFrameTime && n <= 1)) { f.error = "--frame-time must be from 0.001 to 1 (seconds)"; break; }
             r.frameTime = float(n);
         } else if (a == "--level") {
-            if (!number(n)) break;
-            if (n < 1 || n > 10 || n != int(n)) { f.error = "--level must be a whole number from 1 to 10"; break; }
-            f.level = int(n);
+            long long level = 0;
+            if (!value(s)) break;
+            if (!ToWhole(s, 1, 10, level)) { f.error = "--level must be a whole number from 1 to 10"; break; }
+            f.level = int(level);
         } else if (a == "--size") {
             if (!value(s)) break;
             size_t x = s.find('x');
-            double w = 0, h = 0;
-            if (x == std::string::npos || !ToNumber(s.substr(0, x), w) || !ToNumber(s.substr(x + 1), h) || w < 320 ||
-                h < 200) {
-                f.error = "--size expects WxH, at least 320x200";
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ToWhole(s.substr(0, x), 320, kMaxSide, w) ||
+                !ToWhole(s.substr(x + 1), 200, kMaxSide, h)) {
+                f.error = "--size expects WxH, from 320x200 to 16384x16384";
                 break;
             }
             r.width = int(w);

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "engine/core/json_read.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
+#include "engine/platform/open_url.h"
 #include "game/ads/adverto_manager.h"
 #include "game/core/game_settings.h"
+#include "game/menus/game_utilities.h"
 #include "kit/ads/ads_service.h"
 
 namespace game {
@@ -30,6 +33,12 @@ private:
 bool StartServices(engine::Runtime& runtime, const std::string& dataDir, std::string* error) {
     const std::string dir = dataDir.empty() ? engine::DefaultDataDir() : dataDir;
     if (!LoadGameSettings(dir + "/settings.json", error)) return false;
+    // The links are checked now, as they will be opened, rather than failing on a click later.
+    for (const std::string& link : {GameUtilities::RateUsUrl(), GameUtilities::MORE_APPS_URL(), GameUtilities::PRIVACY_URL()})
+        if (!engine::IsSafeUrl(link)) {
+            *error = dir + "/settings.json: the link '" + engine::Shorten(link, 200) + "' is not a valid address";
+            return false;
+        }
     if (!AdvertoManager::AssignAdUnits(error)) return false;
     kit::AdsService::ConfigureFromDataDir(dir);
     runtime.AddSystem(std::make_unique<AdsStartup>());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/anim_json.h"
+#include "engine/core/json_read.h"
 
 namespace engine {
 
@@ -11,7 +12,7 @@ using namespace animjson;
 
 Vec3 AnimTrack::Evaluate(float t) const {
     if (keys.empty()) return {};
-    if (t <= keys.front().time) return keys.front().value;
+    if (!(t > keys.front().time)) return keys.front().value;  // also a NaN time
     if (t >= keys.back().time) return keys.back().value;
     auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.time; });
     const AnimKey& b = *next;
@@ -66,11 +67,12 @@ constexpr PropertyName kProperties[] = {
 Vec3 KeyValue(const AnimTrack& track, const json& v, const std::string& where) {
     if (track.property == AnimProperty::Active) {
         if (v.is_boolean()) return {v.get<bool>() ? 1.f : 0.f, 0, 0};
-        if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) return {float(v.get<int>()), 0, 0};
-        Fail(where, "expected true or false, got " + v.dump());
+        int i = -1;
+        if (JsonToInt(v, i) && (i == 0 || i == 1)) return {float(i), 0, 0};
+        Fail(where, "expected true or false, got " + engine::JsonPreview(v));
     }
     if (track.axis >= 0) return {Number(v, where), 0, 0};
-    if (!v.is_array() || v.size() != 3) Fail(where, "expected [x, y, z], got " + v.dump());
+    if (!v.is_array() || v.size() != 3) Fail(where, "expected [x, y, z], got " + engine::JsonPreview(v));
     return {Number(v[0], where), Number(v[1], where), Number(v[2], where)};
 }
 
@@ -94,7 +96,7 @@ AnimTrack ParseTrack(const json& v, const std::string& where) {
     for (size_t i = 0; i < keys.size(); ++i) {
         std::string at = Index(Join(where, "keys"), i);
         const json& k = keys[i];
-        if (!k.is_array() || k.size() != 2) Fail(at, "expected [time, value], got " + k.dump());
+        if (!k.is_array() || k.size() != 2) Fail(at, "expected [time, value], got " + engine::JsonPreview(k));
         AnimKey key{Number(k[0], at + "[0]"), KeyValue(t, k[1], at + "[1]")};
         if (key.time < 0) Fail(at, "time is below 0");
         if (!t.keys.empty() && key.time < t.keys.back().time) Fail(at, "keys must be in time order");

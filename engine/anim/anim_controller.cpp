@@ -49,10 +49,12 @@ AnimParam ParseParam(const json& v, const std::string& where) {
         std::string at = Join(where, "default");
         switch (p.type) {
             case ParamType::Float: p.defaultValue = Number(d, at); break;
-            case ParamType::Int:
-                if (!d.is_number_integer()) Fail(at, "expected a whole number, got " + d.dump());
-                p.defaultValue = float(d.get<int>());
+            case ParamType::Int: {
+                int i = 0;
+                if (!JsonToInt(d, i)) Fail(at, "expected a whole number, got " + engine::JsonPreview(d));
+                p.defaultValue = float(i);
                 break;
+            }
             case ParamType::Bool: p.defaultValue = Bool(d, at) ? 1.f : 0.f; break;
             case ParamType::Trigger: Fail(at, "a trigger has no default"); break;
         }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/json_read.h"
+
 namespace engine::animjson {
 
 void Fail(const std::string& where, const std::string& what) {
@@ -27,27 +29,28 @@ void OnlyKeys(const json& object, const std::string& where, std::initializer_lis
 }
 
 const json& Object(const json& v, const std::string& where) {
-    if (!v.is_object()) Fail(where, "expected an object, got " + v.dump());
+    if (!v.is_object()) Fail(where, "expected an object, got " + engine::JsonPreview(v));
     return v;
 }
 
 const json& Array(const json& v, const std::string& where) {
-    if (!v.is_array()) Fail(where, "expected an array, got " + v.dump());
+    if (!v.is_array()) Fail(where, "expected an array, got " + engine::JsonPreview(v));
     return v;
 }
 
 float Number(const json& v, const std::string& where) {
-    if (!v.is_number()) Fail(where, "expected a number, got " + v.dump());
-    return v.get<float>();
+    float f = 0;
+    if (!JsonToFloat(v, f)) Fail(where, "expected a number, got " + engine::JsonPreview(v));
+    return f;
 }
 
 std::string String(const json& v, const std::string& where) {
-    if (!v.is_string()) Fail(where, "expected a string, got " + v.dump());
+    if (!v.is_string()) Fail(where, "expected a string, got " + engine::JsonPreview(v));
     return v.get<std::string>();
 }
 
 bool Bool(const json& v, const std::string& where) {
-    if (!v.is_boolean()) Fail(where, "expected true or false, got " + v.dump());
+    if (!v.is_boolean()) Fail(where, "expected true or false, got " + engine::JsonPreview(v));
     return v.get<bool>();
 }
 
@@ -73,16 +76,18 @@ AnimEvent Event(const json& v, const std::string& where, bool needsTime) {
     if (e.op.empty()) Fail(Join(where, "op"), "empty operation name");
     if (v.contains("arg")) {
         const json& a = v["arg"];
-        if (a.is_number_integer())
-            e.arg = Arg::Of(a.get<int>());
-        else if (a.is_number())
-            e.arg = Arg::Of(a.get<float>());
+        int i = 0;
+        float f = 0;
+        if (JsonToInt(a, i))
+            e.arg = Arg::Of(i);
+        else if (JsonToFloat(a, f))
+            e.arg = Arg::Of(f);
         else if (a.is_string())
             e.arg = Arg::Of(a.get<std::string>());
         else if (a.is_boolean())
             e.arg = Arg::Of(a.get<bool>());
         else if (!a.is_null())
-            Fail(Join(where, "arg"), "expected a number, a string or true/false, got " + a.dump());
+            Fail(Join(where, "arg"), "expected a number, a string or true/false, got " + engine::JsonPreview(a));
     }
     return e;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/anim_clip.h"
+#include "engine/core/json_read.h"
 
 namespace engine::animjson {
 

@@ -6,8 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/scene_file.h"
 
 namespace engine {
 namespace {
@@ -32,20 +34,24 @@ auto Load(const char* kind, std::string_view name, const std::string& path, Pars
         return nullptr;
     };
     if (name.empty()) return fail(std::string("no ") + kind + " name given");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text;
+    try {
+        text = ReadTextFile(path);
+    } catch (const SceneError& e) {
+        return fail(e.reason == "cannot open file" ? "cannot open the file" : e.reason);
+    }
     nlohmann::json data;
     try {
-        data = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        data = ParseJson(text);
+    } catch (const JsonReadError& e) {
         return fail(std::string("not valid JSON (") + e.what() + ")");
     }
     try {
         return parse(data);
     } catch (const std::invalid_argument& e) {
-        return fail(e.what());
+        return fail(Shorten(e.what(), 600));
+    } catch (const nlohmann::json::exception& e) {  // a wrong type the checks missed
+        return fail(Shorten(e.what()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace engine {
 namespace {
@@ -12,7 +13,18 @@ struct LogState {
     bool toStderr = true;
     LogLevel stderrMinimum = LogLevel::Info;
     std::FILE* file = nullptr;
+    std::string path;
+    long maxBytes = 0;
+    long bytes = 0;  // in the file so far
+    bool held = false;
 };
+
+void Rotate(LogState& s) {
+    std::fclose(s.file);
+    std::rename(s.path.c_str(), (s.path + ".1").c_str());
+    s.file = std::fopen(s.path.c_str(), "w");
+    s.bytes = 0;
+}
 
 LogState& State() {
     static LogState state;
@@ -35,9 +47,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     if (s.toStderr && level >= s.stderrMinimum)
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
-    if (s.file && level >= LogLevel::Info) {
-        std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
+    if (s.file && !s.held && level >= LogLevel::Info) {
+        int n = std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
         std::fflush(s.file);
+        if (n > 0) s.bytes += n;
+        if (s.bytes > s.maxBytes) Rotate(s);
     }
     if (s.sinks.empty()) return;
     LogLine line{level, std::string(text)};
@@ -58,14 +72,23 @@ void Log::SetStderr(bool on, LogLevel minimum) {
     State().stderrMinimum = minimum;
 }
 
-bool Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path, long maxBytes) {
     LogState& s = State();
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
+    s.path = path;
+    s.maxBytes = maxBytes;
+    s.held = false;
     if (path.empty()) return true;
     s.file = std::fopen(path.c_str(), "a");
+    if (!s.file) return false;
+    std::fseek(s.file, 0, SEEK_END);
+    s.bytes = std::ftell(s.file);
+    if (s.bytes > s.maxBytes) Rotate(s);
     return s.file != nullptr;
 }
+
+void Log::HoldFile(bool held) { State().held = held; }
 
 LogCapture::LogCapture() {
     id_ = Log::AddSink([this](const LogLine& line) { lines_.push_back(line); });

@@ -30,7 +30,11 @@ public:
     // stderr is on by default; tests turn it off to keep output quiet.
     static void SetStderr(bool on, LogLevel minimum = LogLevel::Info);
     // Appends every line to a file; an empty path closes it. Returns false if it cannot open.
-    static bool SetFile(const std::string& path);
+    // A file that grows past maxBytes is renamed to PATH.1 (replacing the one before) and
+    // started again, so the log never takes more than about twice that.
+    static bool SetFile(const std::string& path, long maxBytes = 1 << 20);
+    // While held, nothing is added to the file (the disk is full and the save needs the room).
+    static void HoldFile(bool held);
 
     static const char* LevelName(LogLevel level);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -27,6 +29,7 @@ struct PrefsState {
     bool dirty = false;
     int retryWait = 0;
     int framesUntilRetry = 0;
+    bool failing = false;
 };
 
 PrefsState& State() {
@@ -35,7 +38,14 @@ PrefsState& State() {
 }
 
 void WriteNow(PrefsState& s) {
-    if (s.store->Write(s.values)) {
+    bool ok = s.store->Write(s.values);
+    if (ok != !s.failing) {
+        // While saves fail (a full disk, most often) the log file takes no more of the space
+        // the save needs.
+        s.failing = !ok;
+        Log::HoldFile(s.failing);
+    }
+    if (ok) {
         s.dirty = false;
         s.retryWait = 0;
         s.framesUntilRetry = 0;
@@ -99,8 +109,12 @@ void Prefs::Use(std::unique_ptr<PrefsStore> store) {
     s.dirty = false;
     s.retryWait = 0;
     s.framesUntilRetry = 0;
+    if (s.failing) Log::HoldFile(false);
+    s.failing = false;
 }
 
 PrefsStore* Prefs::Store() { return State().store.get(); }
+
+bool Prefs::SavingFails() { return State().failing; }
 
 }  // namespace engine

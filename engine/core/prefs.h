@@ -15,6 +15,11 @@ public:
     virtual std::map<std::string, int> Load() = 0;
     // True once the values are durably stored; on failure the previous save stays intact.
     virtual bool Write(const std::map<std::string, int>& values) = 0;
+    // Not empty when a save exists but could not be read (permissions, an I/O error): the
+    // store then never writes, so defaults never replace the player's progress.
+    virtual std::string ReadFailure() const { return {}; }
+    // Why the last write failed; empty once a write works.
+    virtual std::string LastFailure() const { return {}; }
 };
 
 std::unique_ptr<PrefsStore> MakeMemoryPrefsStore();
@@ -39,6 +44,8 @@ public:
     // Flushes the current store, then switches to store and loads its values.
     static void Use(std::unique_ptr<PrefsStore> store);
     static PrefsStore* Store();
+    // The last write failed: the player's progress is not being saved.
+    static bool SavingFails();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // prefs.json; fsync the folder. Every rename is atomic and every file is complete before it
 // is renamed into place, so a crash at any moment leaves prefs.json either the old or the
 // new save, and prefs.json.bak either the older or the old one.
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 
@@ -30,7 +31,11 @@ using Json = nlohmann::json;
 
 std::string ErrorText(int err) { return std::strerror(err); }
 
-// Returns 0 or an errno value.
+// A save is a few hundred integers; anything far larger is not one.
+constexpr size_t kMaxSaveBytes = 4 << 20;
+constexpr int kTooLarge = -1;
+
+// Returns 0, an errno value, or kTooLarge.
 int ReadWholeFile(const std::string& path, std::string& text) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -46,6 +51,10 @@ int ReadWholeFile(const std::string& path, std::string& text) {
         }
         if (n == 0) break;
         text.append(buffer, size_t(n));
+        if (text.size() > kMaxSaveBytes) {
+            ::close(fd);
+            return kTooLarge;
+        }
     }
     ::close(fd);
     return 0;
@@ -111,8 +120,8 @@ Parsed ParsePrefs(const std::string& text) {
     Parsed result;
     Json json;
     try {
-        json = Json::parse(text);
-    } catch (const Json::exception& e) {
+        json = ParseJson(text, {.maxDepth = 16, .maxElements = 100000, .maxString = 4096, .maxBytes = kMaxSaveBytes});
+    } catch (const JsonReadError& e) {
         result.reason = e.what();
         return result;
     }
@@ -127,11 +136,11 @@ Parsed ParsePrefs(const std::string& text) {
         else if (value.is_number_integer())
             inRange = value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
         else {
-            result.reason = "value of \"" + key + "\" is not an integer";
+            result.reason = "value of \"" + Shorten(key, 60) + "\" is not an integer";
             return result;
         }
         if (!inRange) {
-            result.reason = "value of \"" + key + "\" is out of range";
+            result.reason = "value of \"" + Shorten(key, 60) + "\" is out of range";
             return result;
         }
         result.values[key] = value.get<int>();
@@ -140,7 +149,8 @@ Parsed ParsePrefs(const std::string& text) {
     return result;
 }
 
-enum class FileState { Missing, Good, Bad };
+// Bad: read but not a save (set aside). Unreadable: there, but reading it failed.
+enum class FileState { Missing, Good, Bad, Unreadable };
 
 struct ReadResult {
     FileState state = FileState::Missing;
@@ -153,8 +163,8 @@ ReadResult ReadPrefs(const std::string& path) {
     std::string text;
     if (int err = ReadWholeFile(path, text)) {
         if (err == ENOENT) return result;
-        result.state = FileState::Bad;
-        result.reason = "cannot read: " + ErrorText(err);
+        result.state = err == kTooLarge ? FileState::Bad : FileState::Unreadable;
+        result.reason = err == kTooLarge ? "larger than " + std::to_string(kMaxSaveBytes) + " bytes" : ErrorText(err);
         return result;
     }
     Parsed parsed = ParsePrefs(text);
@@ -180,12 +190,15 @@ public:
     }
 
     std::map<std::string, int> Load() override {
+        readFailure_.clear();
         ReadResult main = ReadPrefs(path_);
         mainIsGood_ = main.state == FileState::Good;
         if (mainIsGood_) return std::move(main.values);
+        if (main.state == FileState::Unreadable) return Unreadable(path_, main.reason);
         if (main.state == FileState::Bad) SetAside(path_, main.reason);
 
         ReadResult bak = ReadPrefs(bak_);
+        if (bak.state == FileState::Unreadable) return Unreadable(bak_, bak.reason);
         if (bak.state == FileState::Good) {
             Log::Warning(main.state == FileState::Bad
                              ? "Prefs: loaded the last-good copy " + bak_
@@ -198,10 +211,18 @@ public:
     }
 
     bool Write(const std::map<std::string, int>& values) override {
+        if (!readFailure_.empty()) return Fail("the save could not be read, so it is not replaced");
         std::string failure;
         if (!WriteFileDurably(tmp_, Serialize(values), failure)) return Fail(failure);
         // Only a complete save may become the last-good copy; a file nobody has read yet is checked.
-        if (!mainIsGood_) mainIsGood_ = ReadPrefs(path_).state == FileState::Good;
+        if (!mainIsGood_) {
+            ReadResult now = ReadPrefs(path_);
+            if (now.state == FileState::Unreadable) {
+                ::unlink(tmp_.c_str());
+                return Fail("cannot read " + path_ + " (" + now.reason + "), so it is not replaced");
+            }
+            mainIsGood_ = now.state == FileState::Good;
+        }
         if (mainIsGood_) KeepLastGood();
         if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
             int err = errno;
@@ -210,13 +231,27 @@ public:
         }
         mainIsGood_ = true;
         if (int err = SyncFolder(dir_)) return Fail("cannot fsync " + dir_ + ": " + ErrorText(err));
+        lastFailure_.clear();
         return true;
     }
 
+    std::string ReadFailure() const override { return readFailure_; }
+    std::string LastFailure() const override { return lastFailure_; }
+
 private:
     bool Fail(const std::string& failure) {
+        lastFailure_ = failure;
         Log::Error("Prefs: could not save " + path_ + " (" + failure + ")");
         return false;
+    }
+
+    // The file is left exactly as it is; nothing is loaded and nothing will be written.
+    std::map<std::string, int> Unreadable(const std::string& file, const std::string& reason) {
+        readFailure_ = "cannot read the save file " + file + ": " + reason +
+                       ". It is left as it is and nothing is saved over it; fix its permissions or the disk, "
+                       "or move it away to start afresh";
+        Log::Error("Prefs: " + readFailure_);
+        return {};
     }
 
     // prefs.json.bak becomes the save about to be replaced. On failure the older copy stays.
@@ -260,6 +295,7 @@ private:
     }
 
     std::string path_, tmp_, bak_, bakTmp_, dir_;
+    std::string readFailure_, lastFailure_;
     bool mainIsGood_ = false;  // path_ holds a complete save that we read or wrote
 };
 

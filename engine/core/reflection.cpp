@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/json_read.h"
+
 namespace engine {
 namespace {
 
@@ -38,12 +40,19 @@ const TypeInfo* Built(Entry& e) {
 using json = nlohmann::json;
 
 [[noreturn]] void Wrong(const std::string& what, const json& got) {
-    throw std::invalid_argument("expected " + what + ", got " + got.dump());
+    throw std::invalid_argument("expected " + what + ", got " + JsonPreview(got));
 }
 
 float Number(const json& v, const char* what) {
-    if (!v.is_number()) Wrong(what, v);
-    return v.get<float>();
+    float f = 0;
+    if (!JsonToFloat(v, f)) Wrong(what, v);
+    return f;
+}
+
+int Integer(const json& v, const char* what) {
+    int i = 0;
+    if (!JsonToInt(v, i)) Wrong(what, v);
+    return i;
 }
 
 int HexDigit(char c) {
@@ -85,8 +94,7 @@ Arg ArgFrom(Arg::Kind kind, const json& v, const Reflection::Resolver& resolve) 
             if (!v.is_boolean()) Wrong("a bool argument", v);
             return Arg::Of(v.get<bool>());
         case Arg::Kind::Int:
-            if (!v.is_number_integer()) Wrong("an int argument", v);
-            return Arg::Of(v.get<int>());
+            return Arg::Of(Integer(v, "an int argument"));
         case Arg::Kind::Float: return Arg::Of(Number(v, "a float argument"));
         case Arg::Kind::String:
             if (!v.is_string()) Wrong("a string argument", v);
@@ -95,7 +103,7 @@ Arg ArgFrom(Arg::Kind kind, const json& v, const Reflection::Resolver& resolve) 
             if (v.is_null()) return Arg::Of(static_cast<GameObject*>(nullptr));
             if (!v.is_string()) Wrong("an object path argument", v);
             GameObject* o = resolve ? resolve(v.get<std::string>()) : nullptr;
-            if (!o) throw std::invalid_argument("no object at path " + v.dump());
+            if (!o) throw std::invalid_argument("no object at path " + JsonPreview(v));
             return Arg::Of(o);
         }
     }
@@ -121,8 +129,7 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
             *static_cast<bool*>(p) = v.get<bool>();
             return;
         case FieldKind::Int:
-            if (!v.is_number_integer()) Wrong("an integer", v);
-            *static_cast<int*>(p) = v.get<int>();
+            *static_cast<int*>(p) = Integer(v, "an integer");
             return;
         case FieldKind::Float: *static_cast<float*>(p) = Number(v, "a number"); return;
         case FieldKind::String:
@@ -148,8 +155,7 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
             if (v.is_string()) {
                 for (size_t i = 0; i < f.enumNames.size(); ++i)
                     if (f.enumNames[i] == v.get<std::string>()) value = int(i);
-            } else if (v.is_number_integer()) {
-                value = v.get<int>();
+            } else if (JsonToInt(v, value)) {
                 if (!f.enumNames.empty() && (value < 0 || value >= int(f.enumNames.size()))) value = -1;
             }
             if (value < 0) {
@@ -165,7 +171,7 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
             if (v.is_null()) { h->Reset(); return; }
             if (!v.is_string()) Wrong("an object path", v);
             GameObject* o = resolve ? resolve(v.get<std::string>()) : nullptr;
-            if (!o) throw std::invalid_argument("no object at path " + v.dump());
+            if (!o) throw std::invalid_argument("no object at path " + JsonPreview(v));
             h->Reset(o);
             return;
         }
@@ -173,10 +179,10 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
             if (v.is_null()) { f.setRef(p, nullptr); return; }
             if (!v.is_string()) Wrong("an object path", v);
             GameObject* o = resolve ? resolve(v.get<std::string>()) : nullptr;
-            if (!o) throw std::invalid_argument("no object at path " + v.dump());
+            if (!o) throw std::invalid_argument("no object at path " + JsonPreview(v));
             Component* c = f.findOn(o);
             if (!c)
-                throw std::invalid_argument("object " + v.dump() + " has no " + Reflection::TypeName(f.refType));
+                throw std::invalid_argument("object " + JsonPreview(v) + " has no " + Reflection::TypeName(f.refType));
             f.setRef(p, c);
             return;
         }
@@ -185,9 +191,10 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
             if (!v.is_object() || !v.contains("target") || !v.contains("op"))
                 Wrong("a call {\"target\": path, \"op\": name, \"arg\": value}", v);
             if (!v["op"].is_string()) Wrong("an operation name", v["op"]);
-            json t = v["target"];
+            if (v.contains("component") && !v["component"].is_string()) Wrong("a component type name", v["component"]);
+            const json& t = v["target"];
             GameObject* o = (t.is_string() && resolve) ? resolve(t.get<std::string>()) : nullptr;
-            if (!o) throw std::invalid_argument("no object at path " + t.dump());
+            if (!o) throw std::invalid_argument("no object at path " + JsonPreview(t));
             std::string type = v.value("component", std::string());
             std::string op = v["op"].get<std::string>();
             const OpInfo* found = nullptr;
@@ -197,7 +204,7 @@ void SetValue(FieldKind kind, const FieldInfo& f, void* p, const json& v, const 
                 if ((found = ti->FindOp(op))) break;
             }
             if (!found)
-                throw std::invalid_argument("unknown operation '" + op + "' on " + t.dump() +
+                throw std::invalid_argument("unknown operation '" + Shorten(op, 80) + "' on " + JsonPreview(t) +
                                             (type.empty() ? "" : " (" + type + ")"));
             b->target.Reset(o);
             b->component = type;

@@ -1,10 +1,14 @@
 #include "engine/core/scene_file.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/reflection.h"
@@ -15,15 +19,34 @@ namespace engine {
 using json = nlohmann::json;
 
 SceneError::SceneError(std::string f, std::string p, std::string k, std::string m)
-    : std::runtime_error(f + (p.empty() ? "" : ": " + p) + (k.empty() ? "" : ": " + k) + ": " + m),
+    : std::runtime_error(Shorten(f, 300) + (p.empty() ? "" : ": " + Shorten(p, 300)) +
+                         (k.empty() ? "" : ": " + Shorten(k, 200)) + ": " + Shorten(m, 600)),
       file(std::move(f)), objectPath(std::move(p)), key(std::move(k)), reason(std::move(m)) {}
 
 std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError(path, "", "", "cannot open file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw SceneError(path, "", "", "cannot open file");
+    // Read in pieces so that a huge (or endless) file stops at the limit.
+    constexpr size_t kMaxBytes = JsonLimits{}.maxBytes;
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            throw SceneError(path, "", "", std::string("cannot read the file: ") + std::strerror(err));
+        }
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+        if (text.size() > kMaxBytes) {
+            ::close(fd);
+            throw SceneError(path, "", "", "the file is larger than " + std::to_string(kMaxBytes) + " bytes");
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 namespace {
@@ -39,6 +62,9 @@ struct PendingFields {
     GameObject* prefabRoot;  // for "./" paths
 };
 
+// A prefab that holds itself twice would otherwise double at every level.
+constexpr size_t kMaxObjects = 200000;
+
 class Builder {
 public:
     Builder(World& world, BuiltScene& out) : world_(world), out_(out) {}
@@ -48,6 +74,8 @@ public:
         std::string where = parent ? parent->Path() : "";
         if (!j.is_object()) throw SceneError(file, where, key, "expected an object {\"name\": ...}");
         if (depth > 64) throw SceneError(file, where, key, "objects nested too deeply (prefab cycle?)");
+        if (out_.objects.size() >= kMaxObjects)
+            throw SceneError(file, where, key, "more than " + std::to_string(kMaxObjects) + " objects (prefab cycle?)");
         if (j.contains("prefab")) return BuildPrefabInstance(j, parent, file, key, depth);
 
         static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
@@ -57,8 +85,9 @@ public:
             for (const char* n : known) ok = ok || k == n;
             if (!ok) throw SceneError(file, where, key + "." + k, "unknown object key");
         }
+        if (j.contains("name") && !j["name"].is_string())
+            throw SceneError(file, where, key + ".name", "expected a string, got " + JsonPreview(j["name"]));
         std::string name = j.value("name", std::string("GameObject"));
-        if (!j.value("name", json("")).is_string()) throw SceneError(file, where, key + ".name", "expected a string");
         auto obj = std::make_unique<GameObject>(&world_, name);
         GameObject* o = obj.get();
         out_.objects.push_back(std::move(obj));
@@ -110,19 +139,31 @@ private:
         if (!j["prefab"].is_string()) throw SceneError(file, where, key + ".prefab", "expected a prefab name");
         std::string prefab = j["prefab"].get<std::string>();
         std::string prefabFile = Paths::Data("prefabs/" + prefab + ".json");
-        json pj;
-        try {
-            pj = json::parse(ReadTextFile(prefabFile));
-        } catch (const json::parse_error& e) {
-            throw SceneError(prefabFile, "", "", std::string("malformed JSON: ") + e.what());
-        } catch (const SceneError& e) {
-            throw SceneError(file, where, key + ".prefab", "prefab '" + prefab + "': " + e.reason);
+        for (const std::string& open : expanding_)
+            if (open == prefab) throw SceneError(file, where, key + ".prefab", "prefab '" + prefab + "' holds itself");
+        auto cached = prefabs_.find(prefab);
+        if (cached == prefabs_.end()) {
+            json parsed;
+            try {
+                parsed = ParseJson(ReadTextFile(prefabFile));
+            } catch (const JsonReadError& e) {
+                throw SceneError(prefabFile, "", "", std::string("malformed JSON: ") + e.what());
+            } catch (const SceneError& e) {
+                throw SceneError(file, where, key + ".prefab", "prefab '" + prefab + "': " + e.reason);
+            }
+            cached = prefabs_.emplace(prefab, std::move(parsed)).first;
         }
+        json pj = cached->second;
         if (!pj.is_object()) throw SceneError(prefabFile, "", "", "a prefab is one object {\"name\": ...}");
-        // Instance keys replace the prefab's own; components and children are added.
+        // Instance keys replace the prefab's own; components and children are added. The added
+        // children are built after the prefab's own, outside it: they may hold the same prefab.
+        const json* extraChildren = nullptr;
         for (auto& [k, v] : j.items()) {
             if (k == "prefab" || k == "overrides") continue;
-            if (k == "components" || k == "children") {
+            if (k == "children") {
+                if (!v.is_array()) throw SceneError(file, where, key + "." + k, "expected an array");
+                extraChildren = &v;
+            } else if (k == "components") {
                 if (!v.is_array()) throw SceneError(file, where, key + "." + k, "expected an array");
                 json& list = pj[k];
                 if (!list.is_array()) list = json::array();
@@ -139,7 +180,8 @@ private:
                 bool found = false;
                 if (comps.is_array())
                     for (auto& c : comps)
-                        if (c.is_object() && c.value("type", std::string()) == type) {
+                        if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                            c["type"].get_ref<const std::string&>() == type) {
                             if (!fields.is_object())
                                 throw SceneError(file, where, key + ".overrides." + type, "expected an object of fields");
                             for (auto& [fk, fv] : fields.items()) c[fk] = fv;
@@ -151,12 +193,18 @@ private:
                                      "prefab '" + prefab + "' has no component " + type);
             }
         }
-        size_t rootIndex = out_.objects.size();
+        expanding_.push_back(prefab);
         GameObject* o = BuildObject(pj, parent, prefabFile, "", nullptr, depth + 1);
+        expanding_.pop_back();
+        if (extraChildren) {
+            size_t own = pj.contains("children") ? pj["children"].size() : 0;
+            for (size_t i = 0; i < extraChildren->size(); ++i)
+                BuildObject((*extraChildren)[i], o, prefabFile, "children[" + std::to_string(own + i) + "]", nullptr,
+                            depth + 2);
+        }
         // "./" paths inside the prefab resolve against this instance.
         for (auto& p : pending_)
             if (p.prefabRoot == nullptr && p.file == prefabFile && IsInTree(p.component, o)) p.prefabRoot = o;
-        (void)rootIndex;
         return o;
     }
 
@@ -170,9 +218,11 @@ private:
         auto vec3 = [&](const char* k, Vec3 def) {
             if (!j.contains(k)) return def;
             const json& v = j[k];
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-                throw SceneError(file, path, k, "expected [x, y, z], got " + v.dump());
-            return Vec3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+            Vec3 out;
+            if (!v.is_array() || v.size() != 3 || !JsonToFloat(v[0], out.x) || !JsonToFloat(v[1], out.y) ||
+                !JsonToFloat(v[2], out.z))
+                throw SceneError(file, path, k, "expected [x, y, z], got " + JsonPreview(v));
+            return out;
         };
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) throw SceneError(file, path, "tag", "expected a string");
@@ -180,9 +230,10 @@ private:
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
-                throw SceneError(file, path, "layer", "expected an integer 0..31, got " + l.dump());
-            o->SetLayer(l.get<int>());
+            int layer = -1;
+            if (!JsonToInt(l, layer) || layer < 0 || layer > 31)
+                throw SceneError(file, path, "layer", "expected an integer 0..31, got " + JsonPreview(l));
+            o->SetLayer(layer);
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) throw SceneError(file, path, "active", "expected true or false");
@@ -231,6 +282,8 @@ private:
     World& world_;
     BuiltScene& out_;
     std::vector<PendingFields> pending_;
+    std::map<std::string, json> prefabs_;  // read once per build
+    std::vector<std::string> expanding_;   // prefabs being built, outermost first
 };
 
 BuiltScene Build(World& world, const json& doc, const std::string& source, bool single) {
@@ -254,8 +307,8 @@ BuiltScene Build(World& world, const json& doc, const std::string& source, bool 
 
 json Parse(const std::string& text, const std::string& source) {
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
+        return ParseJson(text);
+    } catch (const JsonReadError& e) {
         throw SceneError(source, "", "", std::string("malformed JSON: ") + e.what());
     }
 }
@@ -263,7 +316,12 @@ json Parse(const std::string& text, const std::string& source) {
 }  // namespace
 
 BuiltScene BuildSceneFromText(World& world, const std::string& text, const std::string& source) {
-    return Build(world, Parse(text, source), source, false);
+    json doc = Parse(text, source);
+    try {
+        return Build(world, doc, source, false);
+    } catch (const json::exception& e) {  // a wrong type the checks above missed
+        throw SceneError(source, "", "", Shorten(e.what()));
+    }
 }
 
 BuiltScene BuildSceneFromFile(World& world, const std::string& path) {
@@ -284,6 +342,9 @@ GameObject* Instantiate(std::string_view prefab, Vec3 position, Quat rotation, G
         return root;
     } catch (const SceneError& e) {
         Log::Error(e.what());
+        return nullptr;
+    } catch (const json::exception& e) {
+        Log::Error("Instantiate(" + std::string(prefab) + "): " + Shorten(e.what()));
         return nullptr;
     }
 }

@@ -19,6 +19,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/gl_render_backend.h"
 #include "engine/render/render_system.h"
+#include "engine/runtime/save_notice.h"
 #include "engine/script/play_script.h"
 #include "engine/ui/ui_system.h"
 
@@ -34,6 +35,7 @@ struct Runtime::Backends {
     std::unique_ptr<UiSystem> ui;
     std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<AudioSystem> audio;
+    std::unique_ptr<SaveNotice> saveNotice;
     std::unique_ptr<RenderSystem> renderSystem;
     std::unique_ptr<PlayScript> script;
     bool paused = false;  // window out of focus: time holds, sound is muted
@@ -91,6 +93,8 @@ bool Runtime::Boot() {
         std::string logFile = options_.logFile.empty() ? dataDir + "/skypatrol.log" : options_.logFile;
         if (!Log::SetFile(logFile)) Log::Warning("cannot open the log file " + logFile);
         Prefs::Use(MakeFilePrefsStore(dataDir + "/prefs.json"));
+        // Playing on would show first-run values and could later save them over the progress.
+        if (!Prefs::Store()->ReadFailure().empty()) return false;
     } else {
         if (!options_.logFile.empty()) Log::SetFile(options_.logFile);
         Prefs::Use(MakeMemoryPrefsStore());
@@ -137,11 +141,13 @@ bool Runtime::Boot() {
     b.ui = std::make_unique<UiSystem>();
     b.physics = std::make_unique<PhysicsWorld>();
     b.audio = std::make_unique<AudioSystem>(std::move(audio));
+    b.saveNotice = std::make_unique<SaveNotice>();
     b.renderSystem = std::make_unique<RenderSystem>(*b.render);
     world_->AddSystem(b.ui.get());
     world_->AddSystem(b.physics.get());
     world_->AddSystem(b.audio.get());
     for (auto& s : extraSystems_) world_->AddSystem(s.get());
+    world_->AddSystem(b.saveNotice.get());
     world_->AddSystem(b.renderSystem.get());
 
     SceneManager::SetErrorHandler([this](const std::string& message) {

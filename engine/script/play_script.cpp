@@ -1,9 +1,12 @@
 #include "engine/script/play_script.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/reflection.h"
@@ -77,23 +80,53 @@ json ValueOf(const std::string& word) {
     if (end && *end == 0 && !word.empty()) return d;
     if (!word.empty() && word[0] == '[') {
         try {
-            return json::parse(word);
-        } catch (...) {
+            return ParseJson(word, {.maxDepth = 8, .maxElements = 64, .maxString = 4096, .maxBytes = 1 << 16});
+        } catch (const JsonReadError&) {
         }
     }
     return word;
 }
 
-Arg ArgFor(Arg::Kind kind, const std::string& word, World& world) {
+// A whole number from lo to hi, all of the word.
+bool WholeWord(const std::string& word, long long lo, long long hi, long long& out) {
+    std::string s = Plain(word);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return !s.empty() && end && *end == 0 && errno == 0 && out >= lo && out <= hi;
+}
+
+// A finite number that a float holds, all of the word.
+bool NumberWord(const std::string& word, float& out) {
+    std::string s = Plain(word);
+    char* end = nullptr;
+    double d = std::strtod(s.c_str(), &end);
+    if (s.empty() || !end || *end != 0 || !(std::fabs(d) <= 3.0e38)) return false;
+    out = float(d);
+    return true;
+}
+
+// The operation's argument, or false when the word is not of its kind.
+bool ArgFor(Arg::Kind kind, const std::string& word, World& world, Arg& out) {
     switch (kind) {
-        case Arg::Kind::None: return Arg{};
-        case Arg::Kind::Bool: return Arg::Of(Plain(word) == "true");
-        case Arg::Kind::Int: return Arg::Of(std::atoi(Plain(word).c_str()));
-        case Arg::Kind::Float: return Arg::Of(float(std::atof(Plain(word).c_str())));
-        case Arg::Kind::String: return Arg::Of(Plain(word));
-        case Arg::Kind::Object: return Arg::Of(world.FindAny(Plain(word)));
+        case Arg::Kind::None: out = Arg{}; return true;
+        case Arg::Kind::Bool: out = Arg::Of(Plain(word) == "true"); return true;
+        case Arg::Kind::Int: {
+            long long i = 0;
+            if (!WholeWord(word, INT_MIN, INT_MAX, i)) return false;
+            out = Arg::Of(int(i));
+            return true;
+        }
+        case Arg::Kind::Float: {
+            float f = 0;
+            if (!NumberWord(word, f)) return false;
+            out = Arg::Of(f);
+            return true;
+        }
+        case Arg::Kind::String: out = Arg::Of(Plain(word)); return true;
+        case Arg::Kind::Object: out = Arg::Of(world.FindAny(Plain(word))); return true;
     }
-    return Arg{};
+    return false;
 }
 
 Component* FirstOfType(World& world, const TypeInfo* type) {
@@ -162,7 +195,7 @@ PlayScript PlayScript::Load(const std::string& path) {
 
 bool PlayScript::Fail(const Line& line, const std::string& message) {
     failed_ = true;
-    failure_ = file_ + ":" + std::to_string(line.number) + ": " + line.text + "\n  " + message;
+    failure_ = file_ + ":" + std::to_string(line.number) + ": " + Shorten(line.text, 300) + "\n  " + Shorten(message, 600);
     return true;
 }
 
@@ -218,12 +251,17 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
     }
     if (cmd == "frames") {
         if (!need(2)) return true;
-        waitFrames_ = std::max(0LL, std::atoll(Plain(w[1]).c_str()) - 1);
+        long long frames = 0;
+        if (!WholeWord(w[1], 0, 1'000'000'000, frames)) return Fail(line, "expected a whole number of frames");
+        waitFrames_ = std::max(0LL, frames - 1);
         return false;
     }
     if (cmd == "wait") {
         if (!need(2)) return true;
-        waitSeconds_ = std::atof(Plain(w[1]).c_str());
+        float seconds = 0;
+        if (!NumberWord(w[1], seconds) || seconds < 0 || seconds > 1e7f)
+            return Fail(line, "expected a number of seconds from 0 to 1e7");
+        waitSeconds_ = seconds;
         return waitSeconds_ <= 0;
     }
     if (cmd == "press" || cmd == "release" || cmd == "tap") {
@@ -237,7 +275,9 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
     }
     if (cmd == "axis") {
         if (!need(3)) return true;
-        Input::SetVirtualAxis(Plain(w[1]), float(std::atof(Plain(w[2]).c_str())));
+        float value = 0;
+        if (!NumberWord(w[2], value)) return Fail(line, "expected a number for the axis");
+        Input::SetVirtualAxis(Plain(w[1]), value);
         return true;
     }
     if (cmd == "click" || cmd == "down" || cmd == "up") {
@@ -265,7 +305,11 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
         if (!op) return Fail(line, "unknown operation " + callName);
         Component* c = FirstOfType(world, type);
         if (!c) return Fail(line, "no live " + type->name);
-        op->invoke(*c, ArgFor(op->arg, w.size() > 2 ? w[2] : std::string(), world));
+        Arg arg;
+        if (!ArgFor(op->arg, w.size() > 2 ? w[2] : std::string(), world, arg))
+            return Fail(line, "the argument of " + callName + " must be a " +
+                                  (op->arg == Arg::Kind::Int ? "whole number in int range" : "finite number"));
+        op->invoke(*c, arg);
         return true;
     }
     if (cmd == "set" || cmd == "expect") {
@@ -289,10 +333,20 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
         std::string error;
         if (subject == "timescale") {
             current = Time::timeScale;
-            write = [](const json& v) { Time::timeScale = v.get<float>(); };
+            write = [](const json& v) {
+                float scale = 0;
+                if (!JsonToFloat(v, scale) || scale < 0) throw std::invalid_argument("expected a number of 0 or more");
+                Time::timeScale = scale;
+            };
         } else if (subject == "prefs") {
             current = Prefs::HasKey(target) ? json(Prefs::GetInt(target)) : json(nullptr);
-            write = [target](const json& v) { Prefs::SetInt(target, v.get<int>()); };
+            write = [target](const json& v) {
+                int value = 0;
+                if (!JsonToInt(v, value))
+                    throw std::invalid_argument("expected a whole number from -2147483648 to 2147483647, got " +
+                                                JsonPreview(v));
+                Prefs::SetInt(target, value);
+            };
         } else if (subject == "static" || subject == "field") {
             size_t dot = target.find('.');
             const TypeInfo* type = dot == std::string::npos ? nullptr : Reflection::Find(target.substr(0, dot));
@@ -318,7 +372,10 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
             if (!o) return Fail(line, "no object at " + target);
             if (subject == "active") {
                 current = o->ActiveInHierarchy();
-                write = [o](const json& v) { o->SetActive(v.get<bool>()); };
+                write = [o](const json& v) {
+                    if (!v.is_boolean()) throw std::invalid_argument("expected true or false");
+                    o->SetActive(v.get<bool>());
+                };
             } else if (subject == "text") {
                 Text* t = o->GetComponent<Text>();
                 if (!t) return Fail(line, target + " has no Text");

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json_read.h"
+
 namespace kit {
 namespace {
 
@@ -13,7 +15,7 @@ using json = nlohmann::json;
 [[noreturn]] void Fail(const std::string& name, const std::string& what) { throw AdsConfigError(name + ": " + what); }
 
 float Number(const std::string& name, const std::string& key, const json& v, float lo, float hi) {
-    if (!v.is_number()) Fail(name, "\"" + key + "\" must be a number, got " + v.dump());
+    if (!v.is_number()) Fail(name, "\"" + key + "\" must be a number, got " + engine::JsonPreview(v));
     double d = v.get<double>();
     if (d >= lo && d <= hi) return float(d);
     std::ostringstream what;
@@ -22,7 +24,7 @@ float Number(const std::string& name, const std::string& key, const json& v, flo
         what << "at least " << lo;
     else
         what << "between " << lo << " and " << hi;
-    what << ", got " << v.dump();
+    what << ", got " << engine::JsonPreview(v);
     Fail(name, what.str());
 }
 
@@ -31,11 +33,11 @@ float Number(const std::string& name, const std::string& key, const json& v, flo
 AdsConfig ParseAdsConfig(const std::string& text, const std::string& name) {
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+        doc = engine::ParseJson(text, {.maxDepth = 16, .maxElements = 1000, .maxString = 4096, .maxBytes = 1 << 20});
+    } catch (const engine::JsonReadError& e) {
         Fail(name, std::string("not valid JSON: ") + e.what());
     }
-    if (!doc.is_object()) Fail(name, "expected a JSON object of settings, got " + doc.dump());
+    if (!doc.is_object()) Fail(name, "expected a JSON object of settings, got " + engine::JsonPreview(doc));
 
     constexpr float kAny = std::numeric_limits<float>::max();
     AdsConfig c;
@@ -48,18 +50,18 @@ AdsConfig ParseAdsConfig(const std::string& text, const std::string& name) {
         else if (key == "expirySeconds") c.expirySeconds = Number(name, key, v, 0, kAny);
         else if (key == "bannerHeight") c.bannerHeight = Number(name, key, v, 0, kAny);
         else if (key == "rewardLabel") {
-            if (!v.is_string()) Fail(name, "\"rewardLabel\" must be a string, got " + v.dump());
+            if (!v.is_string()) Fail(name, "\"rewardLabel\" must be a string, got " + engine::JsonPreview(v));
             c.rewardLabel = v.get<std::string>();
         } else if (key == "consentRequired") {
-            if (!v.is_boolean()) Fail(name, "\"consentRequired\" must be true or false, got " + v.dump());
+            if (!v.is_boolean()) Fail(name, "\"consentRequired\" must be true or false, got " + engine::JsonPreview(v));
             c.consentRequired = v.get<bool>();
         } else if (key == "seed") {
             if (!v.is_number_integer() || v.get<long long>() < 0 ||
                 v.get<long long>() > (long long)std::numeric_limits<std::uint32_t>::max())
-                Fail(name, "\"seed\" must be a whole number from 0 to 4294967295, got " + v.dump());
+                Fail(name, "\"seed\" must be a whole number from 0 to 4294967295, got " + engine::JsonPreview(v));
             c.seed = std::uint32_t(v.get<long long>());
         } else {
-            Fail(name, "unknown setting \"" + key +
+            Fail(name, "unknown setting \"" + engine::Shorten(key, 60) +
                            "\" (known: fillRate, loadLatency, showLength, failToPlayRate, rewardLabel, "
                            "rewardAmount, consentRequired, seed, expirySeconds, bannerHeight)");
         }
@@ -72,6 +74,7 @@ AdsConfig LoadAdsConfig(const std::string& path) {
     if (!in) throw AdsConfigError(path + ": cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) throw AdsConfigError(path + ": cannot be read");
     return ParseAdsConfig(text.str(), path);
 }
 

@@ -2,6 +2,8 @@
 // recorder the other animation tests use.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 
 #include "engine/anim/animation.h"
@@ -54,6 +56,8 @@ TEST(AnimData, TracksInterpolateLinearlyInStepsOrSmoothly) {
         EXPECT_NEAR(clip->tracks[1].Evaluate(c.t).x, c.step, 1e-5);
         EXPECT_NEAR(clip->tracks[2].Evaluate(c.t).x, c.smooth, 1e-5);
     }
+    // A time that is not a number (a broken frame length) gives the first key, never a read past the keys.
+    for (auto& track : clip->tracks) EXPECT_EQ(track.Evaluate(std::nanf("")).x, 0);
 }
 
 TEST(AnimData, MalformedClipsNameTheKeyAtFault) {
@@ -76,6 +80,11 @@ TEST(AnimData, MalformedClipsNameTheKeyAtFault) {
         {R"({"length": 1, "events": [{"time": 1.5, "op": "Hit"}]})", "events[0].time: outside 0..length"},
         {R"({"length": 1, "events": [{"time": 0.5}]})", "events[0].op: missing"},
         {R"({"length": 1, "events": [{"time": 0.5, "op": "Hit", "arg": [1]}]})", "events[0].arg: expected a number"},
+        {R"({"length": 1e300})", "length: expected a number, got 1e+300"},
+        {R"({"tracks": [{"property": "position.x", "keys": [[0, -1e39]]}]})", "tracks[0].keys[0][1]: expected a number"},
+        {R"({"tracks": [{"property": "active", "keys": [[0, 4294967297]]}]})", "tracks[0].keys[0][1]: expected true or false"},
+        {R"({"length": 1, "events": [{"time": 0.5, "op": "Hit", "arg": 1e300}]})", "events[0].arg: expected a number"},
+        {R"({"tracks": [{"property": "position", "keys": [[0, [[[[[1]]]], 0, 0]]]}]})", "expected a number, got [[[...]]]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

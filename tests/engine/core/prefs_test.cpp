@@ -173,6 +173,10 @@ const BadSave kBadSaves[] = {
     {"above int", R"({"cash": 2147483648})", R"("cash" is out of range)"},
     {"below int", R"({"cash": -2147483649})", R"("cash" is out of range)"},
     {"beyond 64 bits", R"({"cash": 99999999999999999999})", R"("cash" is not an integer)"},
+    {"beyond a double", R"({"cash": 1e400})", "number overflow parsing '1e400'"},
+    {"deep nesting", R"({"cash": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "nested deeper than 16 levels"},
+    {"huge", "{\"cash\": 1" + std::string(5 << 20, ' ') + "}", "larger than 4194304 bytes"},
+    {"long key", "{\"" + std::string(100000, 'k') + "\": 1}", "longer than 4096 bytes"},
 };
 
 TEST_F(PrefsTest, CorruptSaveIsSetAsideAndTheLastGoodCopyLoaded) {
@@ -216,13 +220,59 @@ TEST_F(PrefsTest, CorruptSaveWithoutAGoodCopyGivesDefaultsAndKeepsBothFiles) {
     }
 }
 
-TEST_F(PrefsTest, UnreadableSaveIsSetAside) {
-    fs::create_directory(file);  // opens, but cannot be read
-    WriteText(bak, R"({"cash": 3})");
-    LogCapture log;
-    EXPECT_EQ(LoadFresh(), (Values{{"cash", 3}}));
-    EXPECT_EQ(SetAsideFiles(dir, "prefs.json").size(), 1u);
-    EXPECT_TRUE(log.Contains(std::strerror(EISDIR)));
+// A save that is there but cannot be read may still hold the player's progress: it is left
+// exactly as it is, the store says why, and nothing is ever written over it (or its copy).
+TEST_F(PrefsTest, UnreadableSaveIsLeftAsItIsAndNeverWritten) {
+    struct Case {
+        const char* name;
+        int error;
+        std::function<bool(const fs::path& target)> make;  // false: cannot be staged here
+    } cases[] = {
+        {"a folder", EISDIR, [](const fs::path& p) { return fs::create_directory(p); }},
+        {"a link to itself", ELOOP,
+         [](const fs::path& p) {
+             fs::create_symlink(p.filename(), p);
+             return true;
+         }},
+        {"no read permission", EACCES,
+         [](const fs::path& p) {
+             WriteText(p, R"({"cash": 5})");
+             fs::permissions(p, fs::perms::owner_write);
+             return ::access(p.c_str(), R_OK) != 0;  // root reads anyway
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool copyOnly : {false, true}) {  // the save itself, or (save missing) its last-good copy
+            SCOPED_TRACE(std::string(c.name) + (copyOnly ? ", last-good copy" : ", save"));
+            for (auto& entry : fs::directory_iterator(dir)) {
+                if (!fs::is_symlink(entry.path())) fs::permissions(entry.path(), fs::perms::owner_all);
+                fs::remove_all(entry.path());
+            }
+            const fs::path target = copyOnly ? bak : file;
+            if (!copyOnly) WriteText(bak, R"({"cash": 3})");
+            if (!c.make(target)) {
+                std::cout << "[ skipped  ] " << c.name << " cannot be staged here\n";
+                continue;
+            }
+            const auto before = fs::symlink_status(target).type();
+
+            LogCapture log;
+            auto store = MakeFilePrefsStore(file.string());
+            EXPECT_EQ(store->Load(), Values{});
+            EXPECT_NE(store->ReadFailure().find(std::strerror(c.error)), std::string::npos) << store->ReadFailure();
+            EXPECT_NE(store->ReadFailure().find(target.string()), std::string::npos) << store->ReadFailure();
+            EXPECT_TRUE(log.Contains("cannot read the save file " + target.string()));
+            EXPECT_FALSE(store->Write({{"cash", 1}}));
+            EXPECT_TRUE(SetAsideFiles(dir, "prefs.json").empty());
+            EXPECT_EQ(fs::symlink_status(target).type(), before);
+            if (copyOnly) {
+                EXPECT_FALSE(fs::exists(file));
+            } else {
+                EXPECT_EQ(ReadText(bak), R"({"cash": 3})");
+            }
+            EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+        }
+    }
 }
 
 TEST_F(PrefsTest, RepeatedCorruptionNeverOverwritesAnEarlierSetAsideFile) {
@@ -295,6 +345,8 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFilesLogsAndRetriesLater) {
         failure.undo(dir);
 
         EXPECT_FALSE(written);
+        EXPECT_TRUE(Prefs::SavingFails()) << "the player is told";
+        EXPECT_NE(Prefs::Store()->LastFailure().find(std::strerror(failure.error)), std::string::npos);
         EXPECT_EQ(ReadText(file), fileBefore);
         EXPECT_EQ(ReadText(bak), bakBefore);
         if (failure.error != EISDIR) {
@@ -307,6 +359,7 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFilesLogsAndRetriesLater) {
         // The game keeps playing on the values it has, and they reach the disk once it can.
         EXPECT_EQ(Prefs::GetInt("cash"), 900);
         Prefs::Save();
+        EXPECT_FALSE(Prefs::SavingFails());
         EXPECT_EQ(LoadFresh(), wanted);
         EXPECT_EQ(MakeFilePrefsStore(bak.string())->Load(), old);
         Prefs::Use(MakeMemoryPrefsStore());

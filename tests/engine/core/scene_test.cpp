@@ -112,7 +112,8 @@ TEST_F(SceneFixture, LoadsObjectsFieldsReferencesAndPrefabs) {
 TEST_F(SceneFixture, ErrorsNameFileObjectAndKey) {
     struct Case {
         const char* text;
-        const char* expected;
+        const char* expected;  // nullptr: loads
+        bool inPrefabFile = false;  // the message starts with the prefab file's full path
     };
     const Case cases[] = {
         {"{\"objects\": [", "bad.json: malformed JSON"},
@@ -133,10 +134,68 @@ TEST_F(SceneFixture, ErrorsNameFileObjectAndKey) {
         {R"({"objects": [{"name": "A", "children": [{"name": "B", "layer": 40}]}]})",
          "bad.json: A/B: layer: expected an integer 0..31"},
         {R"({"objects": [{"prefab": "Missing"}]})", "bad.json: objects[0].prefab: prefab 'Missing': cannot open file"},
+        // Numbers no double holds, and numbers beyond what the field's type holds.
+        {R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})", "bad.json: malformed JSON"},
+        {R"({"objects": [{"name": "A", "position": [-1e400, 0, 0]}]})", "bad.json: malformed JSON"},
+        {R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", "bad.json: A: position: expected [x, y, z], got [1e+300, 0, 0]"},
+        {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "bad.json: A: layer: expected an integer 0..31"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "RefHolder", "count": 4294967297}]}]})",
+         "bad.json: A: components[0].count: expected an integer, got 4294967297"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "RefHolder", "speed": -1e39}]}]})",
+         "bad.json: A: components[0].speed: expected a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "RefHolder", "mode": 4294967297}]}]})",
+         "bad.json: A: components[0].mode: expected one of: Slow, Fast"},
+        // Wrong types where a string is read.
+        {R"({"objects": [{"name": 5}]})", "bad.json: objects[0].name: expected a string, got 5"},
+        {R"({"objects": [{"name": "A", "children": [{"name": ["B"]}]}]})", "bad.json: A: children[0].name: expected a string"},
+        {R"({"objects": [{"prefab": "Crate", "overrides": {"Probe": {"count": 2}}, "components": [{"type": 3}]}]})",
+         "bad.json: objects[0].overrides.Probe: prefab 'Crate' has no component Probe"},
+        {R"({"objects": [{"prefab": 7}]})", "bad.json: objects[0].prefab: expected a prefab name"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "RefHolder", "onClick": {"target": "A", "op": "PingInt", "component": 1}}]}]})",
+         "bad.json: A: components[0].onClick: expected a component type name, got 1"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "RefHolder", "onClick": {"target": "A", "op": "PingInt", "arg": 1e20}}]}]})",
+         "bad.json: A: components[1].onClick: expected an int argument, got 1e+20"},
+        // A prefab that holds itself is stopped, however it branches.
+        {R"({"objects": [{"prefab": "Loop"}]})", "/prefabs/Loop.json: Loop/Left: children[0].prefab: prefab 'Loop' holds itself", true},
+        {R"({"objects": [{"prefab": "Crate", "children": [{"prefab": "Crate"}, {"prefab": "Crate"}]}]})", nullptr},
     };
     for (const Case& c : cases) {
         std::string err = LoadError(c.text);
-        EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err << "\nwanted: " << c.expected;
+        if (!c.expected) {
+            EXPECT_EQ(err, "") << c.text;
+            continue;
+        }
+        if (c.inPrefabFile)
+            EXPECT_NE(err.find(c.expected), std::string::npos) << "got: " << err << "\nwanted: " << c.expected;
+        else
+            EXPECT_EQ(err.rfind(c.expected, 0), 0u) << "got: " << err << "\nwanted: " << c.expected;
+    }
+}
+
+// Sizes that would cost unbounded memory, time or stack are refused up front, and the message
+// shows a short piece of the value rather than all of it.
+TEST_F(SceneFixture, HugeOrDeepFilesGiveAShortError) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string longName(2 << 20, 'n');
+    std::string wide = "[";
+    for (int i = 0; i < 300000; ++i) wide += "0,";
+    wide += "0]";
+    const std::string bigValue = "[\"" + std::string(5000, 'x') + "\", 0, 0]";
+    struct Case {
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "position": )" + deep + "}]}", "nested deeper than 128 levels at line 1"},
+        {R"({"objects": [{"name": ")" + longName + "\"}]}", "is longer than 1048576 bytes"},
+        {R"({"objects": [{"name": "A", "position": )" + wide + "}]}", "more than 200000 items in one array"},
+        {R"({"objects": [{"name": "A", "position": [[[[[[1.)" + std::string(3000, '0') + "]]]]]]}]}", "expected [x, y, z], got [[[...]]]"},
+        {R"({"objects": [{"name": "A", "position": )" + bigValue + "}]}", "expected [x, y, z], got [\"xxxx"},
+        {R"({"objects": [{"name": "A", "position": [1)" + std::string(400, '0') + "]}]}", "malformed JSON: [json.exception.out_of_range.406] number overflow parsing '1000"},
+    };
+    for (const Case& c : cases) {
+        std::string err = LoadError(c.text);
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err.substr(0, 300);
+        EXPECT_LT(err.size(), 1200u) << err.substr(0, 300);
     }
 }
 

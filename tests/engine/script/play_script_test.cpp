@@ -63,6 +63,25 @@ TEST(PlayScript, ExpectationsCompareAndReportWhatTheyGot) {
         {"expect log \"never written\"", "no log line equals \"never written\""},
         {"call Text.SetText \"from a script\"\nexpect text Canvas/Panel/Label == \"from a script\"", ""},
         {"click Canvas/Nowhere", "no object at Canvas/Nowhere"},
+        // Numbers beyond what the subject holds are refused, never converted.
+        {"set prefs cash 1e300", "cannot set: expected a whole number from -2147483648 to 2147483647, got 1e+300"},
+        {"set prefs cash 2147483648", "cannot set: expected a whole number from -2147483648 to 2147483647"},
+        {"set prefs cash 99999999999999999999999", "cannot set: expected a whole number from"},
+        {"set prefs cash 12.5", "cannot set: expected a whole number from"},
+        {"set timescale 1e300", "cannot set: expected a number of 0 or more"},
+        {"set timescale -1", "cannot set: expected a number of 0 or more"},
+        {"set field Text.fontSize 1e300", "cannot set: expected a number, got 1e+300"},
+        {"set active Canvas/Panel 3", "cannot set: expected true or false"},
+        {"frames 1e30", "expected a whole number of frames"},
+        {"frames -1", "expected a whole number of frames"},
+        {"frames 99999999999999999999", "expected a whole number of frames"},
+        {"wait nan", "expected a number of seconds from 0 to 1e7"},
+        {"wait inf", "expected a number of seconds from 0 to 1e7"},
+        {"wait -2", "expected a number of seconds from 0 to 1e7"},
+        {"axis Horizontal nan", "expected a number for the axis"},
+        {"call Text.SetFontSize 1e400", "the argument of Text.SetFontSize must be a finite number"},
+        {"call Text.SetFontSize nan", "the argument of Text.SetFontSize must be a finite number"},
+        {"expect prefs cash == [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]", "expected == [[[[[[[[[[[[[[[[[[[[1], got null"},
     };
     for (const Case& c : cases) {
         std::string got = Play(std::string("frames 1\n") + c.script + "\n");

@@ -232,6 +232,18 @@ TEST(Settings, FileIsValidated) {
         {R"({"packageName": "com.a;rm -rf"})", "packageName"},
         {R"({"colour": 1})", "colour: unknown setting"},
         {"{not json", "malformed JSON"},
+        // Every address is checked at start-up, as it will be opened.
+        {R"({"storeHost": "https://evil.example/x?id="})", "storeHost: 'https://evil.example/x?id=' is not an https address of a host alone"},
+        {R"({"storeHost": "https://user@bank.example"})", "storeHost"},
+        {R"({"storeHost": "https://a b.example"})", "storeHost"},
+        {R"({"privacyUrl": "https://x.example/p\"q"})", "privacyUrl"},
+        {R"({"privacyUrl": "https://"})", "privacyUrl"},
+        {R"({"privacyUrl": "https://x.example/\u00e9"})", "privacyUrl"},
+        {R"({"storeHost": "https://play.example:8443", "privacyUrl": "https://x.example/p?a=1#top"})", nullptr},
+        // Sizes, numbers and types.
+        {R"({"developerName": 1e400})", "malformed JSON: [json.exception.out_of_range.406]"},
+        {R"({"gameName": 3})", "gameName: expected a string"},
+        {R"({"adUnits": [[[[[[[[[[[["x"]]]]]]]]]]]]})", "malformed JSON: nested deeper than 8 levels"},
     };
     std::string path = testing::TempDir() + "/settings.json";
     for (const Case& c : cases) {
@@ -252,6 +264,12 @@ TEST(Settings, FileIsValidated) {
     }
     std::string error;
     EXPECT_TRUE(game::LoadGameSettings(testing::TempDir() + "/absent.json", &error));
+    // A name so long that a link made from it would be no valid address.
+    FILE* f = fopen(path.c_str(), "w");
+    fprintf(f, "{\"developerName\": \"%s\"}", std::string(3000, 'd').c_str());
+    fclose(f);
+    EXPECT_FALSE(game::LoadGameSettings(path, &error));
+    EXPECT_NE(error.find("developerName: longer than 200 characters"), std::string::npos) << error;
 }
 
 TEST(SettingScript, DialogVolumeAndMusic) {

@@ -74,6 +74,12 @@ TEST_F(Ads, MalformedSettingsSayWhatIsWrong) {
         {R"({"seed": 1.5})", "ads.json: \"seed\" must be a whole number"},
         {R"({"seed": -3})", "ads.json: \"seed\" must be a whole number"},
         {R"({"rewardLabel": 5})", "ads.json: \"rewardLabel\" must be a string"},
+        {R"({"fillRate": 1e400})", "ads.json: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {R"({"showLength": 1e300})", "ads.json: \"showLength\" must be at least 0, got 1e+300"},
+        {R"({"seed": 1e400})", "ads.json: not valid JSON"},
+        {R"({"seed": 18446744073709551615})", "ads.json: \"seed\" must be a whole number"},
+        {R"({"rewardLabel": [[[[[[[[[[[[[[[[[[[[[[[["x"]]]]]]]]]]]]]]]]]]]]]]]]})", "ads.json: not valid JSON: nested deeper than 16 levels"},
+        {R"({"rewardLabel": [[[[["x"]]]]]})", "ads.json: \"rewardLabel\" must be a string, got [[[...]]]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
