@@ -195,7 +195,7 @@ TEST(BadInput, SaveSurvivesTheGameBeingKilledWhileALevelIsCompleted) {
     const std::map<std::string, int> old{{"cash", 10}, {"unlocklevel", 1}};
 
     std::mt19937 rng(20261225);
-    std::uniform_real_distribution<double> killAt(0.3 * wholeSeconds, 1.2 * wholeSeconds);
+    std::uniform_real_distribution<double> killAt(0.6 * wholeSeconds, 1.1 * wholeSeconds);
     int rounds = 0, killedBefore = 0, killedAfter = 0;
     const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (rounds < 150 && std::chrono::steady_clock::now() < budget) {
