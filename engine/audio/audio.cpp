@@ -53,7 +53,18 @@ std::string Audio::ResolveClipPath(std::string_view name) {
 
 AudioClip* Audio::LoadClip(std::string_view name) {
     if (name.empty()) return nullptr;
+    // Sounds played by name every few frames skip the file lookups (and their allocations).
+    static std::map<std::string, std::string, std::less<>> resolved;
+    static std::string resolvedRoot;
+    if (resolvedRoot != Paths::Root()) {
+        resolved.clear();
+        resolvedRoot = Paths::Root();
+    }
+    auto known = resolved.find(name);
+    if (known != resolved.end())
+        if (auto it = ClipsByPath().find(known->second); it != ClipsByPath().end()) return it->second.get();
     std::string path = ResolveClipPath(name);
+    resolved[std::string(name)] = path;
     auto& clips = ClipsByPath();
     if (auto it = clips.find(path); it != clips.end()) return it->second.get();
 

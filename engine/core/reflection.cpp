@@ -349,12 +349,26 @@ std::string Reflection::ToText(const json& v) {
 
 int Reflection::Send(GameObject& object, std::string_view op, const Arg& arg, std::string_view type) {
     int n = 0;
-    // Copy: a call may add or remove components.
-    std::vector<Component*> comps;
-    for (auto& c : object.Components())
-        if (!c->IsDestroyed()) comps.push_back(c.get());
+    // Copy: a call may add or remove components. Objects have a handful, so the copy stays
+    // on the stack (an event sent every frame allocates nothing).
+    constexpr size_t kInline = 16;
+    Component* inlineComps[kInline];
+    std::vector<Component*> heapComps;
+    size_t count = 0;
+    for (auto& c : object.Components()) {
+        if (c->IsDestroyed()) continue;
+        if (count < kInline) {
+            inlineComps[count++] = c.get();
+            continue;
+        }
+        if (heapComps.empty()) heapComps.assign(inlineComps, inlineComps + kInline);
+        heapComps.push_back(c.get());
+        ++count;
+    }
+    Component* const* comps = heapComps.empty() ? inlineComps : heapComps.data();
     Handle<GameObject> alive(&object);
-    for (Component* c : comps) {
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = comps[i];
         if (!alive) break;
         const TypeInfo* t = c->Type();
         if (!t || (!type.empty() && t->name != type)) continue;

@@ -236,13 +236,15 @@ void GamePlayScript::ResetPoliceStars() {
 void GamePlayScript::OnPlayer_Death_Change() { GameConstants::isGamePause = false; }
 
 engine::Routine GamePlayScript::SetandShowCurrentTime() {
-    if (GameManager* gm = Registry(); gm && gm->time_Text) {
-        engine::TimeOfDay now = engine::DeviceClock::Now();
-        gm->time_Text->text = FormatClock(now.hours, now.minutes, now.seconds);
+    // One routine for the whole scene (not one a second): the clock costs no allocation.
+    for (;;) {
+        if (GameManager* gm = Registry(); gm && gm->time_Text) {
+            engine::TimeOfDay now = engine::DeviceClock::Now();
+            gm->time_Text->text = FormatClock(now.hours, now.minutes, now.seconds);
+        }
+        // Scaled time: at the pause time scale the clock practically stands still.
+        co_await engine::WaitForSeconds{1};
     }
-    // Scaled time: at the pause time scale the clock practically stands still.
-    co_await engine::WaitForSeconds{1};
-    StartRoutine(SetandShowCurrentTime());
 }
 
 // --- Flight ---

@@ -173,7 +173,8 @@ void AdsOverlay::Build() {
 
 void AdsOverlay::SyncBanners() {
     GameObject* hostObject = &host_.gameObject();
-    std::vector<std::string> live = AdsService::Banners();
+    AdsService::Banners(liveBanners_);
+    const std::vector<std::string>& live = liveBanners_;
     for (auto it = banners_.begin(); it != banners_.end();) {
         if (std::find(live.begin(), live.end(), it->first) == live.end()) {
             engine::Destroy(it->second.strip.Get());

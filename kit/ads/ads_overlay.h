@@ -51,6 +51,7 @@ private:
     engine::Handle<engine::GameObject> canvas_, bannerLayer_, expandedLayer_, interstitial_, rewarded_, consent_;
     engine::Handle<engine::Text> countdown_;
     std::map<std::string, BannerObjects> banners_;
+    std::vector<std::string> liveBanners_;  // kept between frames
 };
 
 }  // namespace kit

@@ -527,8 +527,15 @@ std::optional<AdsService::BannerView> AdsService::Banner(const std::string& unit
 
 std::vector<std::string> AdsService::Banners() {
     std::vector<std::string> names;
-    for (auto& [name, b] : S().banners) names.push_back(name);
+    Banners(names);
     return names;
+}
+
+void AdsService::Banners(std::vector<std::string>& out) {
+    // Assigning over the old names keeps their storage: a steady frame allocates nothing.
+    out.resize(S().banners.size());
+    size_t i = 0;
+    for (auto& [name, b] : S().banners) out[i++] = name;
 }
 
 bool AdsService::IsConsentDialogShowing() { return S().dialogShowing; }

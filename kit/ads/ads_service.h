@@ -90,6 +90,7 @@ public:
     static ShowView Showing();
     static std::optional<BannerView> Banner(const std::string& adUnit);
     static std::vector<std::string> Banners();  // every created banner, in name order
+    static void Banners(std::vector<std::string>& out);  // the same, reusing out's storage
     static bool IsConsentDialogShowing();
     static int PendingNotifications();
 

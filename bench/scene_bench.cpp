@@ -1,0 +1,358 @@
+// Frame times of the shipped gameplay scene on a scripted route (run, fight, fly), headless
+// and in a window, at today's population and at 4 and 16 times it (variants generated here
+// from the scene file), beside a fill floor: the same window clearing to the sky and swapping.
+//
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 env LP_NUM_THREADS=2
+//       SDL_AUDIODRIVER=dummy build/release/bench/scene_bench   (one line)
+//
+// Each case runs in a child process of its own (fresh process-wide state, its own window) and
+// reports one line back. Without a display the window cases are left out.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/game_services.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/time.h"
+#include "engine/runtime/runtime.h"
+#include "game/core/game_constants.h"
+
+// Counts heap allocations so steady gameplay frames can be shown to make none.
+// The replacement pairs malloc with free on purpose; GCC cannot see that across the operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kGameplayFrom = 6.5;  // seconds: the level is set up and the objective confirmed
+
+// Run up the street, turn, punch, take off, climb, fly on, come down, land.
+const char* kRoute = R"(# scene_bench route
+wait 4.6
+tap return
+wait 1.5
+expect static GameConstants.isGameStarted == true
+axis Vertical 1
+press left shift
+wait 3
+axis Horizontal 0.6
+wait 1.2
+axis Horizontal 0
+release left shift
+wait 2
+axis Vertical 0
+tap f
+wait 0.4
+tap f
+wait 0.4
+tap f
+wait 0.4
+tap f
+wait 0.6
+tap g
+wait 0.3
+press r
+wait 2.5
+release r
+axis Vertical 1
+press left shift
+wait 3
+axis Horizontal -0.5
+wait 1.5
+axis Horizontal 0
+wait 2
+release left shift
+axis Vertical 0
+press v
+wait 2
+release v
+tap g
+wait 1.5
+axis Vertical 1
+wait 2
+axis Vertical 0
+wait 1
+quit
+)";
+
+void Write(const fs::path& p, const std::string& text) {
+    std::ofstream f(p);
+    f << text;
+}
+
+// `path` and everything under it, as a reference string names it, moved to `to`.
+bool Renamed(std::string& s, const std::string& path, const std::string& to) {
+    if (s == path) {
+        s = to;
+        return true;
+    }
+    if (s.size() > path.size() && s.compare(0, path.size(), path) == 0 && s[path.size()] == '/') {
+        s = to + s.substr(path.size());
+        return true;
+    }
+    return false;
+}
+
+void RenameRefs(json& j, const std::string& path, const std::string& to) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (Renamed(s, path, to)) j = s;
+    } else if (j.is_array() || j.is_object()) {
+        for (auto& v : j) RenameRefs(v, path, to);
+    }
+}
+
+float LoopLength(const json& points) {
+    float len = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const json& a = points[i];
+        const json& b = points[(i + 1) % points.size()];
+        float dx = b[0].get<float>() - a[0].get<float>(), dz = b[2].get<float>() - a[2].get<float>();
+        len += std::sqrt(dx * dx + dz * dz);
+    }
+    return len;
+}
+
+// Copies of every mover in the group: pedestrians a little apart, cars spread along their loops.
+void Multiply(json& group, const std::string& groupPath, int times) {
+    json originals = group["children"];
+    for (int k = 1; k < times; ++k) {
+        for (const json& o : originals) {
+            json c = o;
+            std::string name = o["name"].get<std::string>() + "_x" + std::to_string(k);
+            RenameRefs(c, groupPath + "/" + o["name"].get<std::string>(), groupPath + "/" + name);
+            c["name"] = name;
+            if (c.contains("position")) {
+                c["position"][0] = c["position"][0].get<float>() + float((k * 7) % 9) * 0.8f - 3.2f;
+                c["position"][2] = c["position"][2].get<float>() + float((k * 5) % 7) * 0.8f - 2.4f;
+            }
+            for (json& comp : c["components"])
+                if (comp.value("type", "") == "PathFollower" && comp.contains("points") && comp["points"].size() > 1) {
+                    float len = LoopLength(comp["points"]);
+                    comp["startDistance"] = std::fmod(comp.value("startDistance", 0.f) + len * float(k) / float(times), len);
+                }
+            group["children"].push_back(c);
+        }
+    }
+}
+
+json* Child(json& parent, const std::string& name) {
+    for (json& c : parent["children"])
+        if (c.value("name", "") == name) return &c;
+    return nullptr;
+}
+
+// A scene folder like the shipped one whose gameplay scene has `times` the moving population.
+std::string MakeScenes(const fs::path& dir, int times) {
+    fs::path src = fs::path(engine::Paths::Root()) / "scenes";
+    fs::create_directories(dir);
+    for (auto& e : fs::directory_iterator(src)) {
+        fs::path to = dir / e.path().filename();
+        if (e.path().filename() == "GamePlay.json" || fs::exists(fs::symlink_status(to))) continue;
+        fs::create_symlink(e.path(), to);
+    }
+    json scene;
+    std::ifstream(src / "GamePlay.json") >> scene;
+    int groups = 0;
+    for (json& o : scene["objects"]) {
+        std::string n = o.value("name", "");
+        if (n == "Traffic") {
+            Multiply(o, "Traffic", times);
+            ++groups;
+        } else if (n == "People") {
+            for (const char* g : {"Pedestrians", "Police"})
+                if (json* sub = Child(o, g)) {
+                    Multiply(*sub, std::string("People/") + g, times);
+                    ++groups;
+                }
+        }
+    }
+    if (groups == 0) return "the gameplay scene has no Traffic or People groups to multiply";
+    Write(dir / "GamePlay.json", scene.dump());
+    // The fill floor: one camera clearing to the sky colour, nothing else.
+    Write(dir / "FillFloor.json",
+          R"({"name": "FillFloor", "objects": [{"name": "Camera", "components": [{"type": "Camera"}]}]})");
+    return "";
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = size_t(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// One case in this process: prints "result: frames p50_ms p99_ms allocations_per_frame".
+int RunCase(bool window, const std::string& what, int times, const fs::path& work) {
+    engine::Log::SetStderr(false);
+    fs::path scenes = work / ("scenes" + std::to_string(times));
+    fs::path data = work / ("data-" + what + "-" + std::to_string(times) + (window ? "w" : "h"));
+    fs::create_directories(data);
+    engine::RuntimeOptions o;
+    o.headless = !window;
+    o.dataDir = data.string();
+    o.scenes = scenes.string();
+    o.memoryPrefs = true;
+    o.width = 1280;
+    o.height = 720;
+    bool fill = what == "fill";
+    if (fill) {
+        o.scene = "FillFloor";
+        o.seconds = 6;
+    } else {
+        o.scene = "GamePlay";
+        o.script = (work / "route.play").string();
+        game::GameConstants::levelNo = 1;
+    }
+    engine::Runtime runtime(o);
+    std::string error;
+    if (!fill && !game::StartServices(runtime, o.dataDir, &error)) {
+        std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
+        return 1;
+    }
+    if (!runtime.Boot()) return 1;
+    std::vector<double> ms;
+    long long allocs = 0;
+    long long frames = 0;
+    const double from = fill ? 1.0 : kGameplayFrom;
+    while (!runtime.Finished()) {
+        bool counted = engine::Time::unscaledTime >= from;
+        long long before = gAllocations.load(std::memory_order_relaxed);
+        auto t0 = std::chrono::steady_clock::now();
+        runtime.Step();
+        auto t1 = std::chrono::steady_clock::now();
+        if (!counted || runtime.Finished()) continue;
+        allocs += gAllocations.load(std::memory_order_relaxed) - before;
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ++frames;
+    }
+    if (runtime.ExitStatus() != 0) {
+        std::fprintf(stderr, "scene_bench: the %s run ended with status %d\n", what.c_str(), runtime.ExitStatus());
+        return 1;
+    }
+    std::printf("result: %lld %.4f %.4f %.3f\n", frames, Percentile(ms, 0.5), Percentile(ms, 0.99),
+                frames ? double(allocs) / double(frames) : 0.0);
+    return 0;
+}
+
+struct Result {
+    bool ok = false;
+    long long frames = 0;
+    double p50 = 0, p99 = 0, allocs = 0;
+};
+
+Result RunChild(const std::string& self, bool window, const std::string& what, int times, const fs::path& work) {
+    std::string cmd = "'" + self + "' --case " + (window ? "window " : "headless ") + what + " " +
+                      std::to_string(times) + " '" + work.string() + "' 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char line[4096];
+    std::string out;
+    while (fgets(line, sizeof line, p)) {
+        out += line;
+        if (std::sscanf(line, "result: %lld %lf %lf %lf", &r.frames, &r.p50, &r.p99, &r.allocs) == 4) r.ok = true;
+    }
+    int rc = pclose(p);
+    if (rc != 0 || !r.ok) {
+        std::fprintf(stderr, "scene_bench: case %s %s %dx failed:\n%s", window ? "window" : "headless", what.c_str(),
+                     times, out.c_str());
+        r.ok = false;
+    }
+    return r;
+}
+
+void Print(const char* label, const Result& r) {
+    if (!r.ok) {
+        std::printf("%-22s failed\n", label);
+        return;
+    }
+    std::printf("%-22s %6lld frames   p50 %7.3f ms   p99 %7.3f ms   allocations/frame %.2f\n", label, r.frames, r.p50,
+                r.p99, r.allocs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 5 && args[0] == "--case")
+        return RunCase(args[1] == "window", args[2], std::atoi(args[3].c_str()), args[4]);
+
+    fs::path work = fs::temp_directory_path() / ("skypatrol-scene-bench-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    Write(work / "route.play", kRoute);
+    for (int times : {1, 4, 16}) {
+        std::string error = MakeScenes(work / ("scenes" + std::to_string(times)), times);
+        if (!error.empty()) {
+            std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    std::printf("scene_bench: the gameplay scene, level 1, a scripted route (run, fight, fly); frames from %.1f s\n",
+                kGameplayFrom);
+
+    std::map<std::string, Result> r;
+    for (int times : {1, 4, 16}) {
+        std::string label = "headless " + std::to_string(times) + "x";
+        r[label] = RunChild(self, false, "gameplay", times, work);
+        Print(label.c_str(), r[label]);
+    }
+    if (display) {
+        r["fill floor"] = RunChild(self, true, "fill", 1, work);
+        Print("window fill floor", r["fill floor"]);
+        for (int times : {1, 4, 16}) {
+            std::string label = "window " + std::to_string(times) + "x";
+            r[label] = RunChild(self, true, "gameplay", times, work);
+            Print(label.c_str(), r[label]);
+        }
+    } else {
+        std::printf("no DISPLAY: the window cases are left out (run under xvfb-run)\n");
+    }
+
+    int status = 0;
+    for (auto& [k, v] : r)
+        if (!v.ok) status = 1;
+    if (r["window 1x"].ok && r["fill floor"].ok && r["fill floor"].p99 > 0)
+        std::printf("ratio: gameplay_p99_vs_fill_floor = %.2f\n", r["window 1x"].p99 / r["fill floor"].p99);
+    if (r["headless 1x"].ok && r["headless 16x"].ok && r["headless 1x"].p99 > 0)
+        std::printf("ratio: gameplay_16x_vs_1x_p99 = %.2f\n", r["headless 16x"].p99 / r["headless 1x"].p99);
+    double worst = 0;
+    for (auto& [k, v] : r)
+        if (v.ok && k != "fill floor") worst = std::max(worst, v.allocs);
+    std::printf("allocations per gameplay frame: %.2f\n", worst);
+    fs::remove_all(work);
+    return status;
+}
