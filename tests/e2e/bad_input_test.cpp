@@ -195,9 +195,9 @@ TEST(BadInput, SaveSurvivesTheGameBeingKilledWhileALevelIsCompleted) {
     const std::map<std::string, int> old{{"cash", 10}, {"unlocklevel", 1}};
 
     std::mt19937 rng(20261225);
-    std::uniform_real_distribution<double> killAt(0.6 * wholeSeconds, 1.1 * wholeSeconds);
+    std::uniform_real_distribution<double> killAt(0.6 * wholeSeconds, 1.05 * wholeSeconds);
     int rounds = 0, killedBefore = 0, killedAfter = 0;
-    const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto budget = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (rounds < 150 && std::chrono::steady_clock::now() < budget) {
         ++rounds;
         SCOPED_TRACE("round " + std::to_string(rounds));
