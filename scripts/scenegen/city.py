@@ -18,6 +18,12 @@ LINE = "#f1efe6"
 WATER = "#3f7fb5"
 GROUND_OF = {"Park": GRASS, "Homes": "#79a35f", "Docks": "#8d8f8a", "Downtown": "#bdb7ad", "OldTown": None}
 
+# The haze: far enough that the districts read from 150 m up and the radio tower from across the
+# city, near enough that the city's edge fades out.
+FOG_RANGE = (110, 420)
+VIEW_DISTANCE = 450   # the player camera's far plane: everything inside the walls, seen from a corner
+MAP_OVERHEAD = 200    # the map draws what stands up to this far above its camera
+
 # Where the landmarks stand (ground position); the street graph names them too.
 LANDMARKS = {
     "RadioTower": (120, 120),

@@ -2,7 +2,7 @@
 
 import random
 
-from .city import city
+from .city import FOG_RANGE, city
 from .common import obj
 from .gameplay_ui import gameplay_canvas
 from .levels import enemies, level_objects, spawn_points
@@ -78,7 +78,7 @@ def gameplay_logic():
 def gameplay_scene():
     rng = random.Random(20240611)
     # The ads manager wakes first, so the gameplay controller's start-up requests find it.
-    objects = environment() + [ads(), registry()] + gameplay_logic() + [sound_manager(), city(rng),
+    objects = environment(FOG_RANGE) + [ads(), registry()] + gameplay_logic() + [sound_manager(), city(rng),
                                                                  level_objects(), spawn_points(), enemies(), traffic(),
                                                                  player(), player_camera(), gameplay_canvas()]
     # After the enemies, so a crook stays the first character a play script reads.

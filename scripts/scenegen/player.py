@@ -5,6 +5,7 @@ import math
 from .common import (
     DETECTOR_LAYER, NOT_CHARACTERS, NOT_PLAYER, ORANGE, PLAYER_LAYER, POLICE, POLICE_DARK,
     WHITE, YELLOW, mesh, obj, shape)
+from .city import MAP_OVERHEAD, VIEW_DISTANCE
 from .levels import SPAWNS
 from .ui import call
 
@@ -109,11 +110,14 @@ def player():
 
 
 def map_camera():
-    # Off until the map is shown; it hangs above the player and looks straight down.
+    # Off until the map is shown; it hangs above the player and looks straight down. It opens
+    # wide, pans across the city in a few seconds, and its near plane sits far above it, so the
+    # towers taller than its height above the player are drawn whole.
     return obj("MapCamera", [
-        {"type": "Camera", "enabled": False, "orthographic": True, "orthographicSize": 30, "depth": 1,
-         "farClipPlane": 200, "clearFlags": "SolidColor", "backgroundColor": "#6f8a5c"},
-        {"type": "MapCamera", "mapCamera": "Player/MapCamera", "sensitivity": 0.5, "speed": 0.25, "smooth": False},
+        {"type": "Camera", "enabled": False, "orthographic": True, "orthographicSize": 45, "depth": 1,
+         "nearClipPlane": -MAP_OVERHEAD, "farClipPlane": VIEW_DISTANCE, "clearFlags": "SolidColor",
+         "backgroundColor": "#6f8a5c"},
+        {"type": "MapCamera", "mapCamera": "Player/MapCamera", "sensitivity": 1.5, "speed": 0.25, "smooth": False},
     ], rot=(90, 90, 0))
 
 
@@ -128,7 +132,7 @@ def car_detector():
 def player_camera():
     (x, y, z), yaw = SPAWNS[0]
     return obj("PlayerCamera", [
-        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": 400, "clearFlags": "Skybox"},
+        {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.2, "farClipPlane": VIEW_DISTANCE, "clearFlags": "Skybox"},
         {"type": "AudioListener"},
         {"type": "ThirdPersonCamera", "target": "Player", "pivotOffset": [0, 1.6, 0], "distance": 5,
          "minDistance": 2, "maxDistance": 9, "pitch": 14, "minPitch": -10, "maxPitch": 65,

@@ -48,10 +48,10 @@ def loading_panel(scene_name):
 
 
 # --- Scenes ----------------------------------------------------------------------------------
-def environment():
+def environment(fog=(70, 260)):
     return [
         obj("RenderSettings", [{"type": "RenderSettings", "skyColor": SKY, "ambientLight": "#7a8aa6", "fog": True,
-                                "fogMode": "Linear", "fogColor": FOG, "fogStartDistance": 70,
-                                "fogEndDistance": 260}]),
+                                "fogMode": "Linear", "fogColor": FOG, "fogStartDistance": fog[0],
+                                "fogEndDistance": fog[1]}]),
         obj("Sun", [{"type": "Light", "color": "#fff4e0", "intensity": 1.1}], rot=(48, -35, 0)),
     ]
