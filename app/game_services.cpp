@@ -6,6 +6,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/user_dirs.h"
 #include "game/ads/adverto_manager.h"
 #include "game/core/game_settings.h"
 #include "game/menus/game_utilities.h"
@@ -32,11 +33,14 @@ private:
 
 bool StartServices(engine::Runtime& runtime, const std::string& dataDir, std::string* error) {
     const std::string dir = dataDir.empty() ? engine::DefaultDataDir() : dataDir;
-    if (!LoadGameSettings(dir + "/settings.json", error)) return false;
+    // The hand-written settings are configuration: under $XDG_CONFIG_HOME unless a data dir
+    // was given for everything.
+    const std::string config = dataDir.empty() ? engine::DefaultConfigDir() : dataDir;
+    if (!LoadGameSettings(config + "/settings.json", error)) return false;
     // The links are checked now, as they will be opened, rather than failing on a click later.
     for (const std::string& link : {GameUtilities::RateUsUrl(), GameUtilities::MORE_APPS_URL(), GameUtilities::PRIVACY_URL()})
         if (!engine::IsSafeUrl(link)) {
-            *error = dir + "/settings.json: the link '" + engine::Shorten(link, 200) + "' is not a valid address";
+            *error = config + "/settings.json: the link '" + engine::Shorten(link, 200) + "' is not a valid address";
             return false;
         }
     if (!AdvertoManager::AssignAdUnits(error)) return false;

@@ -7,6 +7,7 @@
 #include "app/game_services.h"
 #include "engine/runtime/runtime.h"
 #include "game/core/game_constants.h"
+#include "kit/input/player_settings.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -34,5 +35,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!runtime.Boot()) return 1;
+    // The player's volumes, look and keys, kept from the last run.
+    kit::ApplyPlayerSettings();
     return runtime.Run();
 }

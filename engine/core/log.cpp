@@ -1,6 +1,8 @@
 #include "engine/core/log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -48,7 +50,16 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.toStderr && level >= s.stderrMinimum)
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
     if (s.file && !s.held && level >= LogLevel::Info) {
-        int n = std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), int(text.size()), text.data());
+        // The file's lines carry the local time, to the millisecond, to line them up with
+        // what the player saw.
+        auto now = std::chrono::system_clock::now();
+        std::time_t t = std::chrono::system_clock::to_time_t(now);
+        int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+        int n = std::fprintf(s.file, "%s.%03d [%s] %.*s\n", stamp, ms, LevelName(level), int(text.size()), text.data());
         std::fflush(s.file);
         if (n > 0) s.bytes += n;
         if (s.bytes > s.maxBytes) Rotate(s);

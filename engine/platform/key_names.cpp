@@ -1,53 +1,69 @@
 #include "engine/platform/key_names.h"
 
-#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_keyboard.h>
+#include <SDL2/SDL_scancode.h>
+
+#include <cctype>
+#include <utility>
 
 namespace engine {
+namespace {
 
-std::string KeyName(int k) {
-    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9)) return std::string(1, char(k));
-    // Built from fixed tables: g++ 12 warns wrongly about "f" + std::to_string here.
-    static const char* const function[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
-    static const char* const keypad[] = {"[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]"};
-    if (k >= SDLK_F1 && k <= SDLK_F12) return function[k - SDLK_F1];
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return keypad[k - SDLK_KP_1];
-    switch (k) {
-        case SDLK_SPACE: return "space";
-        case SDLK_RETURN: return "return";
-        case SDLK_KP_ENTER: return "enter";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_TAB: return "tab";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_DELETE: return "delete";
-        case SDLK_INSERT: return "insert";
-        case SDLK_HOME: return "home";
-        case SDLK_END: return "end";
-        case SDLK_PAGEUP: return "page up";
-        case SDLK_PAGEDOWN: return "page down";
-        case SDLK_LSHIFT: return "left shift";
-        case SDLK_RSHIFT: return "right shift";
-        case SDLK_LCTRL: return "left ctrl";
-        case SDLK_RCTRL: return "right ctrl";
-        case SDLK_LALT: return "left alt";
-        case SDLK_RALT: return "right alt";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_KP_0: return "[0]";
-        case SDLK_MINUS: return "-";
-        case SDLK_EQUALS: return "=";
-        case SDLK_COMMA: return ",";
-        case SDLK_PERIOD: return ".";
-        case SDLK_SLASH: return "/";
-        case SDLK_SEMICOLON: return ";";
-        case SDLK_QUOTE: return "'";
-        case SDLK_LEFTBRACKET: return "[";
-        case SDLK_RIGHTBRACKET: return "]";
-        case SDLK_BACKSLASH: return "\\";
-        case SDLK_BACKQUOTE: return "`";
-        default: return {};
-    }
+// Built from fixed tables: g++ 12 warns wrongly about "f" + std::to_string here.
+const char* const kFunction[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+const char* const kKeypad[] = {"[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]"};
+
+const std::pair<int, const char*> kNamed[] = {
+    {SDL_SCANCODE_SPACE, "space"},        {SDL_SCANCODE_RETURN, "return"},
+    {SDL_SCANCODE_KP_ENTER, "enter"},     {SDL_SCANCODE_ESCAPE, "escape"},
+    {SDL_SCANCODE_TAB, "tab"},            {SDL_SCANCODE_BACKSPACE, "backspace"},
+    {SDL_SCANCODE_DELETE, "delete"},      {SDL_SCANCODE_INSERT, "insert"},
+    {SDL_SCANCODE_HOME, "home"},          {SDL_SCANCODE_END, "end"},
+    {SDL_SCANCODE_PAGEUP, "page up"},     {SDL_SCANCODE_PAGEDOWN, "page down"},
+    {SDL_SCANCODE_LSHIFT, "left shift"},  {SDL_SCANCODE_RSHIFT, "right shift"},
+    {SDL_SCANCODE_LCTRL, "left ctrl"},    {SDL_SCANCODE_RCTRL, "right ctrl"},
+    {SDL_SCANCODE_LALT, "left alt"},      {SDL_SCANCODE_RALT, "right alt"},
+    {SDL_SCANCODE_UP, "up"},              {SDL_SCANCODE_DOWN, "down"},
+    {SDL_SCANCODE_LEFT, "left"},          {SDL_SCANCODE_RIGHT, "right"},
+    {SDL_SCANCODE_KP_0, "[0]"},           {SDL_SCANCODE_MINUS, "-"},
+    {SDL_SCANCODE_EQUALS, "="},           {SDL_SCANCODE_COMMA, ","},
+    {SDL_SCANCODE_PERIOD, "."},           {SDL_SCANCODE_SLASH, "/"},
+    {SDL_SCANCODE_SEMICOLON, ";"},        {SDL_SCANCODE_APOSTROPHE, "'"},
+    {SDL_SCANCODE_LEFTBRACKET, "["},      {SDL_SCANCODE_RIGHTBRACKET, "]"},
+    {SDL_SCANCODE_BACKSLASH, "\\"},       {SDL_SCANCODE_GRAVE, "`"},
+};
+
+}  // namespace
+
+std::string ScancodeName(int s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return std::string(1, char('a' + (s - SDL_SCANCODE_A)));
+    // Scancodes run 1..9 then 0 along the number row.
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return std::string(1, char('1' + (s - SDL_SCANCODE_1)));
+    if (s == SDL_SCANCODE_0) return "0";
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return kFunction[s - SDL_SCANCODE_F1];
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return kKeypad[s - SDL_SCANCODE_KP_1];
+    for (const auto& [code, name] : kNamed)
+        if (code == s) return name;
+    return {};
+}
+
+int ScancodeOf(const std::string& name) {
+    for (int s = 1; s < SDL_NUM_SCANCODES; ++s)
+        if (ScancodeName(s) == name) return s;
+    return 0;
+}
+
+std::string KeyLabel(const std::string& name) {
+    int s = ScancodeOf(name);
+    if (!s) return name;
+    const char* label = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(s)));
+    if (!label || !*label) return name;
+    std::string out = label;
+    // SDL's names of the letter keys are upper case; the rest read better in lower case
+    // beside the game's other labels ("left shift", "space").
+    if (out.size() > 1)
+        for (char& c : out) c = char(std::tolower((unsigned char)c));
+    return out;
 }
 
 }  // namespace engine

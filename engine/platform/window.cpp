@@ -50,6 +50,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Gamepads are optional: without them the window still opens. SDL's mapping database
+    // knows the common pads; SDL_GAMECONTROLLERCONFIG adds more.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("no gamepad support: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -76,8 +80,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
-    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
-        Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
+    w->SetVsync(o.vsync);
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     Window* raw = w.get();
@@ -122,8 +125,21 @@ void Window::SetFullscreen(bool on) {
 
 bool Window::ShouldQuit() const { return pump_.Closed() || Application::QuitRequested(); }
 
+bool Window::SetVsync(bool on) {
+    vsync_ = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
+    if (on && !vsync_) Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
+    return vsync_;
+}
+
 void Window::PumpEvents() {
     Input::BeginFrame();
+    // The pointer is held for looking around while the game asked for it in the last frame,
+    // and never while the window is in the background.
+    bool capture = Input::PointerCaptureWanted() && HasFocus();
+    if (capture != Input::PointerCaptured()) {
+        if (SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE) == 0 || !capture)
+            Input::SetPointerCaptured(capture);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) pump_.Handle(e);
 }

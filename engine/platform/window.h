@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context. It feeds engine::Input from SDL
-// events (event_pump.h) and owns the buffer swap. F11 or alt+enter toggles fullscreen.
+// events (event_pump.h) and owns the buffer swap. F11 or alt+enter toggles fullscreen. It
+// holds the pointer in relative mode while the game asks for it (Input::RequestPointerCapture).
 //
 // Each frame: PumpEvents(); world.Frame(dt); [Screenshot(path)]; Swap().
 #include <functional>
@@ -44,6 +45,10 @@ public:
     bool IsFullscreen() const;
     void SetFullscreen(bool on);
     Vec2 Size() const;  // drawable pixels
+    // Vsync on or off; true when it is on (a driver may refuse it).
+    bool SetVsync(bool on);
+    bool Vsync() const { return vsync_; }
+    int GamepadCount() const { return pump_.GamepadCount(); }
     void SetTitle(const std::string& title);
 
     // Writes the frame drawn so far as PNG; call before Swap(). False (and logged) on failure.
@@ -57,6 +62,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool vsync_ = false;
     EventPump pump_;
 };
 

@@ -16,6 +16,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/application.h"
+#include "engine/platform/user_dirs.h"
+#include "engine/platform/user_settings.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_render_backend.h"
 #include "engine/render/render_system.h"
@@ -26,7 +28,13 @@
 namespace engine {
 namespace {
 Runtime* gCurrent = nullptr;
+
+void fs_create(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) Log::Warning("cannot create " + dir + ": " + ec.message());
 }
+}  // namespace
 
 // Everything chosen at start-up, in creation order (destroyed in reverse).
 struct Runtime::Backends {
@@ -60,6 +68,27 @@ Runtime::~Runtime() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
+bool Runtime::SetVsync(bool on) {
+    UserSettings::SetInt(display_settings::kVsync, on ? 1 : 0);
+    return backends_ && backends_->window && backends_->window->SetVsync(on) == on;
+}
+
+bool Runtime::SetFullscreen(bool on) {
+    UserSettings::SetInt(display_settings::kFullscreen, on ? 1 : 0);
+    if (!backends_ || !backends_->window) return false;
+    backends_->window->SetFullscreen(on);
+    return true;
+}
+
+bool Runtime::IsFullscreen() const {
+    return backends_ && backends_->window ? backends_->window->IsFullscreen()
+                                          : UserSettings::GetInt(display_settings::kFullscreen, 0) != 0;
+}
+
+int Runtime::GamepadCount() const {
+    return backends_ && backends_->window ? backends_->window->GamepadCount() : 0;
+}
+
 void Runtime::RequestExit(int status) {
     if (!finished_) exitStatus_ = status;
     finished_ = true;
@@ -90,14 +119,25 @@ bool Runtime::Boot() {
             Log::Error("cannot create the data dir " + dataDir + ": " + ec.message());
             return false;
         }
-        std::string logFile = options_.logFile.empty() ? dataDir + "/skypatrol.log" : options_.logFile;
-        if (!Log::SetFile(logFile)) Log::Warning("cannot open the log file " + logFile);
+        // Asked for a data dir, the game keeps everything there (tests, several players);
+        // otherwise settings and logs go where the desktop expects them.
+        const bool own = !options_.dataDir.empty();
+        configDir_ = !options_.configDir.empty() ? options_.configDir : own ? dataDir : DefaultConfigDir();
+        std::string stateDir = !options_.stateDir.empty() ? options_.stateDir : own ? dataDir : DefaultStateDir();
+        if (!options_.logFile.empty()) {
+            if (!Log::SetFile(options_.logFile)) Log::Warning("cannot open the log file " + options_.logFile);
+        } else if (StartRunLog(stateDir).empty()) {
+            Log::Warning("cannot open a log file in " + stateDir);
+        }
         Prefs::Use(MakeFilePrefsStore(dataDir + "/prefs.json"));
         // Playing on would show first-run values and could later save them over the progress.
         if (!Prefs::Store()->ReadFailure().empty()) return false;
+        fs_create(configDir_);
+        UserSettings::Use(MakeFilePrefsStore(UserSettings::FileIn(configDir_)));
     } else {
         if (!options_.logFile.empty()) Log::SetFile(options_.logFile);
         Prefs::Use(MakeMemoryPrefsStore());
+        UserSettings::Use(nullptr);
     }
 
     backends_ = std::make_unique<Backends>();
@@ -106,7 +146,8 @@ bool Runtime::Boot() {
         WindowOptions wo;
         wo.width = options_.width;
         wo.height = options_.height;
-        wo.fullscreen = options_.fullscreen;
+        wo.fullscreen = options_.fullscreen || UserSettings::GetInt(display_settings::kFullscreen, 0) != 0;
+        wo.vsync = UserSettings::GetInt(display_settings::kVsync, 1) != 0;
         wo.icon = Paths::Asset("icons/skypatrol-64.png");
         b.window = Window::Create(wo);
         if (!b.window) {
@@ -216,6 +257,13 @@ void Runtime::Step(const std::function<void()>& feed) {
         if (finished_ && !options_.screenshot.empty() && !b.window->Screenshot(options_.screenshot))
             RequestExit(1);
         b.window->Swap();
+        // Without vsync the frame rate is held to the cap, so the game does not spin flat out.
+        int cap = UserSettings::GetInt(display_settings::kFrameCap, display_settings::kDefaultFrameCap);
+        if (!b.window->Vsync() && cap > 0) {
+            double frame = 1.0 / std::clamp(cap, 15, 1000);
+            double spent = double(SDL_GetPerformanceCounter() - b.lastCounter) / double(SDL_GetPerformanceFrequency());
+            if (spent < frame) SDL_Delay(Uint32((frame - spent) * 1000));
+        }
     }
 }
 

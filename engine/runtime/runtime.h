@@ -18,15 +18,25 @@ struct RuntimeOptions {
     double seconds = -1;          // stop after this much real (unscaled) time
     float frameTime = 1 / 60.f;   // headless frames advance exactly this much
     std::string dataDir;          // prefs and settings; empty: the user's data dir
-    std::string logFile;          // empty: <dataDir>/skypatrol.log
+    std::string configDir;        // the player's settings; empty: dataDir if given, else $XDG_CONFIG_HOME/skypatrol
+    std::string stateDir;         // one log a run, the last few kept; empty: dataDir if given, else $XDG_STATE_HOME/skypatrol
+    std::string logFile;          // one file for the log instead
     std::string script;           // a play script to run
     std::string root;             // where scenes/ and assets/ are; empty: found from the binary
     std::string scenes;           // scene files from elsewhere (test fixtures); empty: <root>/scenes
     std::string screenshot;       // PNG written after the last frame (window only)
     bool memoryPrefs = false;     // tests: prefs never touch the disk
     int width = 1280, height = 720;
-    bool fullscreen = false;
+    bool fullscreen = false;      // also when the player's settings say so
 };
+
+// The display settings the runtime itself applies (engine/platform/user_settings.h keys).
+namespace display_settings {
+inline constexpr const char* kVsync = "vsync";            // 1 on (default), 0 off
+inline constexpr const char* kFrameCap = "frameCap";      // frames a second without vsync; 0 none
+inline constexpr const char* kFullscreen = "fullscreen";  // 1 fullscreen, 0 windowed
+inline constexpr int kDefaultFrameCap = 144;
+}  // namespace display_settings
 
 class Runtime {
 public:
@@ -53,6 +63,12 @@ public:
     void RequestExit(int status);
 
     static Runtime* Current();
+    // The display settings, now; false without a window.
+    bool SetVsync(bool on);
+    bool SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    int GamepadCount() const;
+    const std::string& ConfigDir() const { return configDir_; }
 
 private:
     struct Backends;
@@ -66,6 +82,7 @@ private:
     bool finished_ = false;
     bool lastFrame_ = false;  // the budget or script is spent: draw this frame, then stop
     int exitStatus_ = 0;
+    std::string configDir_;
 };
 
 }  // namespace engine

@@ -121,39 +121,75 @@ def level_selection():
     ], active=False)
 
 
-def settings_dialog():
-    bar = obj("Bar", [rect("MR", (-60, 0), (640, 70), (1, 0.5)), image("#ffffff26"),
-                      {"type": "Scrollbar", "value": 1, "size": 0.14,
-                       "handleRect": "Canvas/SettingsDialog/Box/Volume/Bar/Area/Handle",
-                       "onValueChanged": [call(MENU, "SoundChange")]}], [
+SETTINGS = "Canvas/SettingsDialog"
+PANEL_LOGIC = "MenuLogic"          # carries the SettingsPanel too
+KEY_SLOTS = 24                     # rows on the controls page; the actions fill them in order
+
+
+def slider_row(name, caption, y, op, value=1):
+    """A caption and a bar (0..1) whose changes go to the settings panel."""
+    path = SETTINGS + "/Box/" + name + "/Bar"
+    bar = obj("Bar", [rect("MR", (-30, 0), (400, 60), (1, 0.5)), image("#ffffff26"),
+                      {"type": "Scrollbar", "value": value, "size": 0.14, "handleRect": path + "/Area/Handle",
+                       "onValueChanged": [call(PANEL_LOGIC, op, component="SettingsPanel")]}], [
         obj("Area", [stretch((0, 0), (1, 1), (6, 6, 6, 6))], [
             obj("Handle", [stretch((0, 0), (1, 1)), image(YELLOW, raycast=False)]),
         ]),
     ])
-    music = obj("Music", [rect("TC", (0, -310), (1000, 130), (0.5, 1)),
-                          {"type": "Animation", "clips": ["settings_music_on", "settings_music_off"],
-                           "playAutomatically": False}], [
-        label("Caption", "MUSIC", 52, "ML", (60, 0), (300, 100), WHITE, "MiddleLeft", pivot=(0, 0.5)),
-        # Two buttons in one place: each flips the music and shows the other.
-        button("MusicOn", "ON", "MR", (-60, 0), (260, 110), GREEN,
-               [call(MENU, "MusicChange"), call("Canvas/SettingsDialog/Box/Music", "PlayClip", "settings_music_off")],
-               font=52, pivot=(1, 0.5)),
-        button("MusicOff", "OFF", "MR", (-60, 0), (260, 110), GREY,
-               [call(MENU, "MusicChange"), call("Canvas/SettingsDialog/Box/Music", "PlayClip", "settings_music_on")],
-               font=52, pivot=(1, 0.5), active=False),
+    return obj(name, [rect("TL", (40, y), (720, 100), (0, 1))], [
+        label("Caption", caption, 40, "ML", (20, 0), (300, 90), WHITE, "MiddleLeft", pivot=(0, 0.5)),
+        bar,
     ])
-    box = dialog_box((1100, 780), "SETTINGS", WHITE, [
-        obj("Volume", [rect("TC", (0, -160), (1000, 130), (0.5, 1))], [
-            label("Caption", "VOLUME", 52, "ML", (60, 0), (300, 100), WHITE, "MiddleLeft", pivot=(0, 0.5)),
-            bar,
-        ]),
-        music,
-        button("Privacy", "PRIVACY POLICY", "TC", (0, -470), (600, 110), POLICE, [call(MENU, "PrivacyPolicy")],
-               font=44, pivot=(0.5, 1)),
-        button("Close", "CLOSE", "BC", (0, 50), (380, 120), GREY, [call(MENU, "CloseSettingButton_OnClick")],
+
+
+def toggle_row(name, caption, y, op, value="ON"):
+    """A caption and a button whose caption says ON or OFF; a press flips the setting."""
+    return obj(name, [rect("TR", (-40, y), (720, 100), (1, 1))], [
+        label("Caption", caption, 40, "ML", (20, 0), (400, 90), WHITE, "MiddleLeft", pivot=(0, 0.5)),
+        button("Toggle", value, "MR", (-30, 0), (220, 90), POLICE,
+               [call(PANEL_LOGIC, op, component="SettingsPanel")], font=44, pivot=(1, 0.5)),
+    ])
+
+
+def keys_page():
+    """The controls page: one row a rebindable action, two columns; a press on a key listens."""
+    rows = []
+    for i in range(KEY_SLOTS):
+        col, line = divmod(i, KEY_SLOTS // 2)
+        x = 40 if col == 0 else 800
+        rows.append(obj("Row%02d" % (i + 1), [rect("TL", (x, -10 - line * 52), (720, 48), (0, 1))], [
+            label("Action", "", 30, "ML", (10, 0), (440, 46), WHITE, "MiddleLeft", pivot=(0, 0.5)),
+            button("Key", "", "MR", (-10, 0), (250, 46), POLICE_DARK,
+                   [call(PANEL_LOGIC, "Listen", i, component="SettingsPanel")], font=30, pivot=(1, 0.5)),
+        ]))
+    box = dialog_box((1600, 1000), "CONTROLS", WHITE, [
+        obj("Rows", [rect("TC", (0, -130), (1560, 720), (0.5, 1))], rows),
+        label("Status", "", 34, "BC", (0, 160), (1500, 60), YELLOW),
+        button("Reset", "RESET ALL", "BC", (-220, 40), (380, 100), GREY,
+               [call(PANEL_LOGIC, "ResetKeys", component="SettingsPanel")], font=44, pivot=(0.5, 0)),
+        button("Back", "\u2190 BACK", "BC", (220, 40), (380, 100), GREEN,
+               [call(PANEL_LOGIC, "HideKeys", component="SettingsPanel")], font=44, pivot=(0.5, 0), key="escape"),
+    ])
+    return shade("Keys", [box])
+
+
+def settings_dialog():
+    box = dialog_box((1600, 900), "SETTINGS", WHITE, [
+        slider_row("MusicVolume", "MUSIC VOLUME", -150, "MusicVolumeChanged"),
+        slider_row("EffectsVolume", "EFFECTS VOLUME", -270, "EffectsVolumeChanged"),
+        slider_row("LookSpeed", "LOOK SPEED", -390, "LookSpeedChanged", value=0.31),
+        toggle_row("Music", "MUSIC", -150, "ToggleMusic"),
+        toggle_row("InvertLook", "INVERT LOOK", -270, "ToggleInvert", "OFF"),
+        toggle_row("Vsync", "VSYNC", -390, "ToggleVsync"),
+        toggle_row("Fullscreen", "FULLSCREEN", -510, "ToggleFullscreen", "OFF"),
+        button("Controls", "CONTROLS", "TL", (60, -530), (440, 100), POLICE,
+               [call(PANEL_LOGIC, "ShowKeys", component="SettingsPanel")], font=44, pivot=(0, 1)),
+        button("Privacy", "PRIVACY POLICY", "BC", (-230, 50), (440, 110), POLICE, [call(MENU, "PrivacyPolicy")],
+               font=40, pivot=(0.5, 0)),
+        button("Close", "CLOSE", "BC", (230, 50), (380, 110), GREY, [call(MENU, "CloseSettingButton_OnClick")],
                font=52, pivot=(0.5, 0)),
     ])
-    return shade("SettingsDialog", [box])
+    return shade("SettingsDialog", [box, keys_page()])
 
 
 def exit_dialog():
@@ -197,7 +233,15 @@ def menu_logic():
         {"type": "MainMenuScript", "LevelSelection_UI": LEVELS, "exit_Dialog": "Canvas/ExitDialog",
          "dialog_audio": MENU, "MM_Background": "Canvas/Home", "cash_text": "Canvas/Home/Cash/Value"},
         {"type": "SettingScript", "MM_Music": "SoundManager/Music", "MM_BG": "Canvas/Home",
-         "setting_Dialog": "Canvas/SettingsDialog", "_scrollBar": "Canvas/SettingsDialog/Box/Volume/Bar"},
+         "setting_Dialog": "Canvas/SettingsDialog"},
+        {"type": "SettingsPanel", "musicBar": SETTINGS + "/Box/MusicVolume/Bar",
+         "effectsBar": SETTINGS + "/Box/EffectsVolume/Bar", "lookBar": SETTINGS + "/Box/LookSpeed/Bar",
+         "musicCaption": SETTINGS + "/Box/Music/Toggle/Caption",
+         "invertCaption": SETTINGS + "/Box/InvertLook/Toggle/Caption",
+         "vsyncCaption": SETTINGS + "/Box/Vsync/Toggle/Caption",
+         "fullscreenCaption": SETTINGS + "/Box/Fullscreen/Toggle/Caption",
+         "keysPage": SETTINGS + "/Keys", "keyRows": SETTINGS + "/Keys/Box/Rows",
+         "keysStatus": SETTINGS + "/Keys/Box/Status"},
         {"type": "GameUtilities"},
         {"type": "AudioSource", "clip": "dialog_pop", "playOnAwake": False, "volume": 0.9},
     ])

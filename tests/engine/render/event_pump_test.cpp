@@ -18,10 +18,12 @@ protected:
     }
     void TearDown() override { Input::Reset(); }
 
-    void Key(SDL_Keycode k, bool down, Uint16 mod = 0, bool repeat = false) {
+    // A physical key; `sym` is what the layout prints on it (a US layout unless given).
+    void Key(SDL_Scancode k, bool down, Uint16 mod = 0, bool repeat = false, SDL_Keycode sym = 0) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = k;
+        e.key.keysym.scancode = k;
+        e.key.keysym.sym = sym ? sym : SDL_SCANCODE_TO_KEYCODE(k);
         e.key.keysym.mod = mod;
         e.key.repeat = repeat;
         pump.Handle(e);
@@ -43,6 +45,17 @@ protected:
         e.tfinger.y = y;
         pump.Handle(e);
     }
+    void Pad(Uint32 type, int which, int value = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_CONTROLLERAXISMOTION) {
+            e.caxis.axis = Uint8(which);
+            e.caxis.value = Sint16(value);
+        } else {
+            e.cbutton.button = Uint8(which);
+        }
+        pump.Handle(e);
+    }
     void Window(Uint8 event) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -58,27 +71,88 @@ protected:
 }  // namespace
 
 TEST_F(EventPumpTest, KeysReachInputByNameAndRepeatsAreNotNewPresses) {
-    Key(SDLK_w, true);
-    Key(SDLK_LSHIFT, true);
+    Key(SDL_SCANCODE_W, true);
+    Key(SDL_SCANCODE_LSHIFT, true);
     EXPECT_TRUE(Input::GetKeyDown("w"));
     EXPECT_TRUE(Input::GetKey("left shift"));
     EXPECT_EQ(Input::GetAxis("Vertical"), 1);
     Input::BeginFrame();
-    Key(SDLK_w, true, 0, true);  // held: the system repeats it
+    Key(SDL_SCANCODE_W, true, 0, true);  // held: the system repeats it
     EXPECT_FALSE(Input::GetKeyDown("w"));
     EXPECT_TRUE(Input::GetKey("w"));
-    Key(SDLK_w, false);
+    Key(SDL_SCANCODE_W, false);
     EXPECT_TRUE(Input::GetKeyUp("w"));
     EXPECT_FALSE(Input::GetKey("w"));
 }
 
 TEST_F(EventPumpTest, F11AndAltEnterToggleFullscreenOncePerPress) {
-    Key(SDLK_F11, true);
-    Key(SDLK_F11, true, 0, true);
-    Key(SDLK_RETURN, true, KMOD_LALT);
-    Key(SDLK_RETURN, true);  // plain enter is just a key
+    Key(SDL_SCANCODE_F11, true);
+    Key(SDL_SCANCODE_F11, true, 0, true);
+    Key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
     EXPECT_EQ(fullscreenToggles, 2);
-    EXPECT_TRUE(Input::GetKey("return"));
+    EXPECT_FALSE(Input::GetKey("return")) << "alt+enter is the window's: it must not confirm a dialog";
+    Key(SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    Key(SDL_SCANCODE_RETURN, true);  // plain enter is just a key
+    EXPECT_EQ(fullscreenToggles, 2);
+    EXPECT_TRUE(Input::GetKeyDown("return"));
+}
+
+TEST_F(EventPumpTest, KeysAreReadWhereTheySitNotByWhatTheLayoutPrints) {
+    // AZERTY: the key US keyboards label W prints Z, the one labelled A prints Q.
+    Key(SDL_SCANCODE_W, true, 0, false, SDLK_z);
+    Key(SDL_SCANCODE_A, true, 0, false, SDLK_q);
+    EXPECT_TRUE(Input::GetKey("w"));
+    EXPECT_TRUE(Input::GetKey("a"));
+    EXPECT_FALSE(Input::GetKey("z"));
+    EXPECT_EQ(Input::GetAxis("Vertical"), 1);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), -1);
+}
+
+TEST_F(EventPumpTest, GamepadButtonsSticksAndTriggersReachInput) {
+    Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(Input::GetKeyDown("pad a"));
+    Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(Input::GetKeyUp("pad a"));
+
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 3000);  // inside the dead zone
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // up
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), 1);
+    Key(SDL_SCANCODE_S, true);  // a key wins over the stick
+    EXPECT_EQ(Input::GetAxis("Vertical"), -1);
+
+    // A trigger is a button with some slack, so a trembling finger does not chatter.
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 25000);
+    EXPECT_TRUE(Input::GetKeyDown("pad rt"));
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16000);
+    EXPECT_TRUE(Input::GetKey("pad rt"));
+    Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 5000);
+    EXPECT_FALSE(Input::GetKey("pad rt"));
+}
+
+TEST_F(EventPumpTest, ACapturedMouseLooksAndItsClicksTapNothing) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 300;
+    move.motion.y = 300;
+    move.motion.xrel = 20;
+    move.motion.yrel = -10;
+    Input::SetPointerCaptured(true);
+    pump.Handle(move);
+    Mouse(SDL_BUTTON_LEFT, true, 300, 300);
+    Input::BeginFrame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 1);
+    EXPECT_EQ(Input::PointerPosition(), (Vec2{0, 0}));
+    EXPECT_FALSE(Input::GetPointer(0));
+    // Sensitivity scales the look, invert flips it up and down.
+    Input::SetLook(2, true);
+    pump.Handle(move);
+    Input::BeginFrame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 4);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -2);
 }
 
 TEST_F(EventPumpTest, MouseButtonsAndWheelBecomePointerAndScroll) {
@@ -123,7 +197,7 @@ TEST_F(EventPumpTest, FirstFingerIsThePointerUntilItLifts) {
 }
 
 TEST_F(EventPumpTest, LosingFocusReleasesEverythingHeldAndClosingAsksToQuit) {
-    Key(SDLK_SPACE, true);
+    Key(SDL_SCANCODE_SPACE, true);
     Mouse(SDL_BUTTON_LEFT, true, 10, 10);
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
     Window(SDL_WINDOWEVENT_FOCUS_LOST);

@@ -1,4 +1,4 @@
-#include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -67,19 +67,30 @@ TEST(Render, OpenUrlHandsOnlySafeAddressesToTheOpener) {
     EXPECT_TRUE(log.Has("refused to open an unsafe address: https://example.com/?[2J")) << "controls are masked";
 }
 
-TEST(Render, SdlKeysMapToInputNames) {
+TEST(Render, PhysicalKeysMapToInputNamesAndBack) {
     struct Case {
-        int key;
+        int scancode;
         const char* name;
     };
-    const Case cases[] = {{SDLK_a, "a"},           {SDLK_z, "z"},           {SDLK_0, "0"},
-                          {SDLK_9, "9"},           {SDLK_SPACE, "space"},   {SDLK_RETURN, "return"},
-                          {SDLK_ESCAPE, "escape"}, {SDLK_TAB, "tab"},       {SDLK_BACKSPACE, "backspace"},
-                          {SDLK_LSHIFT, "left shift"}, {SDLK_RSHIFT, "right shift"}, {SDLK_LCTRL, "left ctrl"},
-                          {SDLK_UP, "up"},         {SDLK_DOWN, "down"},     {SDLK_LEFT, "left"},
-                          {SDLK_RIGHT, "right"},   {SDLK_F1, "f1"},         {SDLK_F12, "f12"},
-                          {SDLK_KP_5, "[5]"},      {SDLK_CAPSLOCK, ""}};
-    for (const Case& c : cases) EXPECT_EQ(KeyName(c.key), c.name) << c.key;
+    const Case cases[] = {{SDL_SCANCODE_A, "a"},           {SDL_SCANCODE_Z, "z"},
+                          {SDL_SCANCODE_1, "1"},           {SDL_SCANCODE_9, "9"},
+                          {SDL_SCANCODE_0, "0"},           {SDL_SCANCODE_SPACE, "space"},
+                          {SDL_SCANCODE_RETURN, "return"}, {SDL_SCANCODE_ESCAPE, "escape"},
+                          {SDL_SCANCODE_TAB, "tab"},       {SDL_SCANCODE_BACKSPACE, "backspace"},
+                          {SDL_SCANCODE_LSHIFT, "left shift"}, {SDL_SCANCODE_RSHIFT, "right shift"},
+                          {SDL_SCANCODE_LCTRL, "left ctrl"}, {SDL_SCANCODE_UP, "up"},
+                          {SDL_SCANCODE_DOWN, "down"},     {SDL_SCANCODE_LEFT, "left"},
+                          {SDL_SCANCODE_RIGHT, "right"},   {SDL_SCANCODE_F1, "f1"},
+                          {SDL_SCANCODE_F12, "f12"},       {SDL_SCANCODE_KP_5, "[5]"},
+                          {SDL_SCANCODE_CAPSLOCK, ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScancodeName(c.scancode), c.name) << c.scancode;
+        if (*c.name) {
+            EXPECT_EQ(ScancodeOf(c.name), c.scancode) << c.name;
+        }
+    }
+    EXPECT_EQ(ScancodeOf("pad a"), 0);
+    EXPECT_EQ(ScancodeOf("no such key"), 0);
 }
 
 TEST(Render, DeviceClockReadsLocalTimeUnlessPinned) {

@@ -168,27 +168,28 @@ TEST_F(MainMenu, ShippedSplashLeadsToAWiredMenu) {
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "MainMenu");
     EXPECT_EQ(t->Text("Canvas/Home/Cash/Value"), "10");
 
-    // Settings: the volume bar, the music toggle, the privacy link.
+    // Settings: the music and effects volumes, the music toggle, the privacy link.
     ASSERT_TRUE(t->Click("Canvas/Home/Settings"));
     EXPECT_TRUE(t->Active("Canvas/SettingsDialog"));
     EXPECT_FALSE(t->Active("Canvas/Home"));
-    t->Find("Canvas/SettingsDialog/Box/Volume/Bar")->GetComponent<engine::Scrollbar>()->SetValue(0.4f);
-    EXPECT_FLOAT_EQ(Audio::GetListenerVolume(), 0.4f);
-    auto* music = t->Find("SoundManager/Music")->GetComponent<engine::AudioSource>();
-    ASSERT_TRUE(t->Click("Canvas/SettingsDialog/Box/Music/MusicOn"));
+    t->Find("Canvas/SettingsDialog/Box/MusicVolume/Bar")->GetComponent<engine::Scrollbar>()->SetValue(0.4f);
+    t->Find("Canvas/SettingsDialog/Box/EffectsVolume/Bar")->GetComponent<engine::Scrollbar>()->SetValue(0.7f);
+    EXPECT_FLOAT_EQ(Audio::GetGroupVolume(engine::AudioGroup::Music), 0.4f);
+    EXPECT_FLOAT_EQ(Audio::GetGroupVolume(engine::AudioGroup::Effects), 0.7f);
+    ASSERT_TRUE(t->Click("Canvas/SettingsDialog/Box/Music/Toggle"));
     t->Frames(1);
-    EXPECT_TRUE(music->mute);
-    EXPECT_TRUE(t->Active("Canvas/SettingsDialog/Box/Music/MusicOff"));
-    EXPECT_FALSE(t->Active("Canvas/SettingsDialog/Box/Music/MusicOn"));
-    ASSERT_TRUE(t->Click("Canvas/SettingsDialog/Box/Music/MusicOff"));
+    EXPECT_EQ(t->Text("Canvas/SettingsDialog/Box/Music/Toggle/Caption"), "OFF");
+    EXPECT_FLOAT_EQ(Audio::GetGroupVolume(engine::AudioGroup::Music), 0);
+    ASSERT_TRUE(t->Click("Canvas/SettingsDialog/Box/Music/Toggle"));
     t->Frames(1);
-    EXPECT_FALSE(music->mute);
-    EXPECT_TRUE(t->Active("Canvas/SettingsDialog/Box/Music/MusicOn"));
+    EXPECT_EQ(t->Text("Canvas/SettingsDialog/Box/Music/Toggle/Caption"), "ON");
+    EXPECT_FLOAT_EQ(Audio::GetGroupVolume(engine::AudioGroup::Music), 0.4f) << "the volume comes back with the music";
     ASSERT_TRUE(t->Click("Canvas/SettingsDialog/Box/Privacy"));
     ASSERT_TRUE(t->Click("Canvas/SettingsDialog/Box/Close"));
     EXPECT_FALSE(t->Active("Canvas/SettingsDialog"));
     EXPECT_TRUE(t->Active("Canvas/Home"));
-    Audio::SetListenerVolume(1);
+    Audio::SetGroupVolume(engine::AudioGroup::Music, 1);
+    Audio::SetGroupVolume(engine::AudioGroup::Effects, 1);
 
     ASSERT_TRUE(t->Click("Canvas/Home/RateUs"));
     ASSERT_TRUE(t->Click("Canvas/Home/MoreGames"));

@@ -1,0 +1,75 @@
+// The desktop player's side of the real binary: settings kept from one launch to the next,
+// and one log file a run in the state dir.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Sh(const std::string& cmd, std::string* out) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out->append(buf, n);
+    int rc = pclose(p);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+fs::path Scratch(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("skypatrol-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST(DesktopRuns, SettingsSurviveARestart) {
+    const fs::path data = Scratch("restart");
+    for (const char* script : {"settings_first_run.play", "settings_second_run.play"}) {
+        std::string out;
+        EXPECT_EQ(Sh(std::string(SKY_BINARY) + " --headless --data-dir " + data.string() + " --script " +
+                         SKY_SOURCE_ROOT "/tests/e2e/" + script,
+                     &out),
+                  0)
+            << script << "\n" << out;
+    }
+    EXPECT_TRUE(fs::is_regular_file(data / "player-settings.json"));
+    fs::remove_all(data);
+}
+
+TEST(DesktopRuns, SettingsAndLogsGoToTheXdgFoldersWithOneTimestampedLogARun) {
+    const fs::path home = Scratch("xdg");
+    const std::string env = "HOME=" + home.string() + " XDG_CONFIG_HOME=" + (home / "config").string() +
+                            " XDG_STATE_HOME=" + (home / "state").string() +
+                            " XDG_DATA_HOME=" + (home / "data").string() + " ";
+    for (int run = 0; run < 7; ++run) {
+        std::string out;
+        ASSERT_EQ(Sh(env + SKY_BINARY " --headless --scene MainMenu --frames 2", &out), 0) << out;
+    }
+    EXPECT_TRUE(fs::is_regular_file(home / "data/skypatrol/prefs.json"));
+    EXPECT_TRUE(fs::is_directory(home / "config/skypatrol"));
+    int logs = 0;
+    std::string text;
+    for (const auto& e : fs::directory_iterator(home / "state/skypatrol")) {
+        if (e.path().extension() != ".log") continue;
+        ++logs;
+        std::ifstream in(e.path());
+        std::getline(in, text);
+    }
+    EXPECT_EQ(logs, 5) << "the last five runs are kept";
+    // "2026-12-25 03:53:06.123 [info] ..."
+    ASSERT_GE(text.size(), 24u) << text;
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[13], ':');
+    EXPECT_EQ(text[19], '.');
+    EXPECT_EQ(text.substr(23, 7), " [info]") << text;
+    fs::remove_all(home);
+}
