@@ -20,6 +20,14 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
+// The lines without their leading time ("2026-12-25 03:53:06.123 ").
+std::string Untimed(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) out += (line.size() > 24 && line[4] == '-' ? line.substr(24) : line) + "\n";
+    return out;
+}
+
 // A save that always fails, as on a full disk.
 class FullDiskStore final : public engine::PrefsStore {
 public:
@@ -50,14 +58,14 @@ TEST_F(LogFileTest, GrowsToItsLimitThenStartsAgainKeepingOneOlderFile) {
     for (int i = 0; i < 100; ++i) Log::Info("line " + std::to_string(i) + " of a game that logs a lot");
     EXPECT_LE(fs::file_size(path), 1000u + 64);
     EXPECT_LE(fs::file_size(dir / "skypatrol.log.1"), 1000u + 64);
-    const std::string both = ReadText(dir / "skypatrol.log.1") + ReadText(path);
+    const std::string both = Untimed(ReadText(dir / "skypatrol.log.1") + ReadText(path));
     EXPECT_NE(both.find("line 98 of a game that logs a lot\n[info] line 99 "), std::string::npos) << both;
     // Reopening a file already past the limit starts a fresh one.
     Log::SetFile("");
     std::ofstream(path, std::ios::app) << std::string(2000, 'x') << "\n";
     ASSERT_TRUE(Log::SetFile(path.string(), 1000));
     Log::Info("after");
-    EXPECT_EQ(ReadText(path), "[info] after\n");
+    EXPECT_EQ(Untimed(ReadText(path)), "[info] after\n");
 }
 
 // While saves fail the log file takes none of the room the save needs; once one works it goes on.
