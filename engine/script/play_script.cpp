@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_read.h"
@@ -325,7 +326,7 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
             return true;
         }
         bool hasTarget = subject != "timescale";
-        size_t valueAt = hasTarget ? 3 : 2;
+        size_t valueAt = subject == "distance" ? 4 : hasTarget ? 3 : 2;
         std::string target = hasTarget && w.size() > 2 ? Plain(w[2]) : "";
         // Read or write the subject through one accessor.
         json current;
@@ -367,6 +368,14 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
                     Reflection::SetField(*f, c, v, [&world](const std::string& p) { return world.FindAny(p); });
                 };
             }
+        } else if (subject == "distance") {
+            // How far apart two objects are, in world units: read only.
+            if (!need(4)) return true;
+            GameObject* a = world.FindAny(target);
+            GameObject* b = world.FindAny(Plain(w[3]));
+            if (!a || !b) return Fail(line, "no object at " + (a ? Plain(w[3]) : target));
+            current = Distance(a->transform().position(), b->transform().position());
+            write = [](const json&) { throw std::runtime_error("a distance is read only"); };
         } else if (subject == "text" || subject == "active" || subject == "color") {
             GameObject* o = world.FindAny(target);
             if (!o) return Fail(line, "no object at " + target);

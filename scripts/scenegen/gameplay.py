@@ -10,6 +10,7 @@ from .people import POLICE_REGISTER, people
 from .player import player, player_camera
 from .shared import ads, environment, sound_manager
 from .traffic import traffic
+from .vehicles import vehicles
 
 
 def registry():
@@ -80,7 +81,8 @@ def gameplay_scene():
     # The ads manager wakes first, so the gameplay controller's start-up requests find it.
     objects = environment(FOG_RANGE) + [ads(), registry()] + gameplay_logic() + [sound_manager(), city(rng),
                                                                  level_objects(), spawn_points(), enemies(), traffic(),
-                                                                 player(), player_camera(), gameplay_canvas()]
+                                                                 player(), player_camera()] + vehicles() + [
+                                                                 gameplay_canvas()]
     # After the enemies, so a crook stays the first character a play script reads.
     objects += people()
     return {"name": "GamePlay", "comment": "Written by scripts/make_scenes.py; edit the script, not this file.",

@@ -2,6 +2,7 @@
 
 from .common import GREEN, GREY, MUTED, ORANGE, PANEL, POLICE, POLICE_DARK, RED, WHITE, YELLOW, obj
 from .shared import loading_panel
+from .vehicles import vehicle_controls
 from .ui import (
     button, call, dialog_box, fill_label, frame, hold_button, image, label, panel, rect,
     shade, stretch, text)
@@ -130,6 +131,7 @@ def player_ui():
                font=48, key="g"),
         fly,
         powers,
+    ] + vehicle_controls() + [
         map_view(),
     ], active=False)
 

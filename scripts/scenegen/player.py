@@ -8,6 +8,7 @@ from .common import (
 from .city import MAP_OVERHEAD, VIEW_DISTANCE
 from .levels import SPAWNS
 from .ui import call
+from .vehicles import drive_vehicle_tps
 
 
 # --- Powers ------------------------------------------------------------------------------------
@@ -105,6 +106,7 @@ def player():
          "attackRange": 1.9, "attackAngle": 110, "attackDamage": 25, "attackCooldown": 0.4,
          "onDead": [call("GamePlay", "OnPlayer_Death_Change"), call("GameOver", "LevelFailed")]},
         {"type": "TpsPlayerController"},
+        drive_vehicle_tps(),
         {"type": "AudioSource", "clip": "punch_hit", "playOnAwake": False, "volume": 0.8},
     ], [body, power_effects(), car_detector(), map_camera()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
 

@@ -172,3 +172,15 @@ TEST(EndToEnd, FlightHoldsItsHeightAtThirtyAndAHundredAndFortyFourFrames) {
         EXPECT_EQ(status, 0) << "frame time " << frameTime << "\n" << out;
     }
 }
+
+// In the shipped city with the keys alone: into a parked car and round a block, onto a parked
+// motorbike and round another, out again each time.
+TEST(EndToEnd, DrivesAParkedCarAndRidesAMotorbikeRoundABlock) {
+    for (const char* script : {"drive_car", "ride_motorbike"}) {
+        SCOPED_TRACE(script);
+        int status = 0;
+        std::string out = PlayShipped(script, "--level 1", &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    }
+}
