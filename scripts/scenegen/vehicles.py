@@ -9,6 +9,7 @@ from .ui import button, call, hold_button, rect
 MANAGER = "VehicleManager"
 CAR_COLOURS = ["#b91c1c", "#e5e7eb", "#0f766e", "#ca8a04", "#7c3aed", "#1d4ed8", "#f97316", "#334155"]
 BIKE_COLOURS = ["#111827", "#dc2626", "#2563eb", "#16a34a"]
+ROOM = 10               # metres between two parked vehicles at least
 GET_IN_KEY = "f"        # the same key gets out again
 
 
@@ -23,7 +24,8 @@ def parked_places(count_cars, count_bikes):
 
     def take(spot):
         key = (spot["x"], spot["z"])
-        if key in taken:
+        # Room to pull out: never in the spot next to another parked vehicle.
+        if key in taken or any((spot["x"] - x) ** 2 + (spot["z"] - z) ** 2 < ROOM ** 2 for x, z in taken):
             return False
         taken.add(key)
         chosen[spot["kind"]].append((spot["x"], spot["z"], spot["yaw"]))
