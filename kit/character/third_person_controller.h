@@ -56,7 +56,7 @@ public:
     std::string verticalAxis = "Vertical";
     std::string sprintKey = "left shift";
     std::string jumpKey = "space";
-    std::string attackKey = "q";  // "f" gets into vehicles
+    std::string attackKey = "f";
     std::string actionKey = "e";
 
     // --- Health ---

@@ -267,9 +267,9 @@ TEST_F(Character, MeleeHitsOnlyWhatIsInFrontAndInReach) {
     for (auto* ai : ais) ai->minDetectDistance = ai->maxDetectDistance = 0;
     Step(5);
 
-    Press("q");
+    Press("f");
     Step();
-    Release("q");
+    Release("f");
     for (size_t i = 0; i < ais.size(); ++i) {
         SCOPED_TRACE(targets[i].name);
         EXPECT_FLOAT_EQ(ais[i]->currentHealth, targets[i].hit ? 75 : 100);
