@@ -22,7 +22,9 @@ public:
     void OnFrameStart() override {
         if (done_) return;
         done_ = true;
-        AdvertoManager::Instance();
+        // Started here rather than at the manager's own start, so the service comes up on the
+        // first frame whatever the first scene holds.
+        if (AdvertoManager* m = AdvertoManager::Instance()) m->StartService();
     }
 
 private:

@@ -68,6 +68,7 @@ void AdvertoEventListener::OnSdkInitializedEvent(const std::string&) {
     AdvertoManager::SdkInitialized();
     AdvertoManager::CreateBanner();
     AdvertoManager::Load_Interstitial(AdvertoManager::interstitial_MM);
+    AdvertoManager::SendHeldRequests();
 }
 
 void AdvertoEventListener::OnConsentStatusChangedEvent(kit::ConsentStatus oldStatus, kit::ConsentStatus newStatus,

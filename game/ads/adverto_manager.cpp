@@ -1,5 +1,8 @@
 #include "game/ads/adverto_manager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -80,6 +83,7 @@ void AdvertoManager::ResetForTests() {
     _currentConsentStatus = kit::ConsentStatus::Unknown;
     _shouldShowConsentDialog = false;
     _isGdprApplicable.reset();
+    held_() = {};
 }
 
 void AdvertoManager::Awake() {
@@ -105,8 +109,11 @@ void AdvertoManager::Awake() {
     if (!GetComponent<AdvertoEventListener>()) gameObject().AddComponent<AdvertoEventListener>();
 }
 
-void AdvertoManager::Start() {
-    if (duplicate_) return;
+void AdvertoManager::Start() { StartService(); }
+
+void AdvertoManager::StartService() {
+    if (duplicate_ || serviceStarted_) return;
+    serviceStarted_ = true;
     if (!assigned_) {
         engine::Log::Error("AdvertoManager: the ads service is not started without valid ad units");
         return;
@@ -133,12 +140,20 @@ void AdvertoManager::CreateBanner() {
 
 void AdvertoManager::ShowBanner() {
     Use();
+    if (HoldUntilStarted("SetBannerVisibility(" + bannerAd_Id + ", True)")) {
+        held_().bannerVisible = true;
+        return;
+    }
     Sent("SetBannerVisibility(" + bannerAd_Id + ", True)");
     AdsService::SetBannerVisibility(bannerAd_Id, true);
 }
 
 void AdvertoManager::HideBanner() {
     Use();
+    if (HoldUntilStarted("SetBannerVisibility(" + bannerAd_Id + ", False)")) {
+        held_().bannerVisible = false;
+        return;
+    }
     Sent("SetBannerVisibility(" + bannerAd_Id + ", False)");
     AdsService::SetBannerVisibility(bannerAd_Id, false);
 }
@@ -151,6 +166,11 @@ void AdvertoManager::DestroyBanner() {
 
 void AdvertoManager::Load_Interstitial(const std::string& adUnit) {
     Use();  // callers pass the field itself, which is assigned by now
+    if (HoldUntilStarted("RequestInterstitial(" + adUnit + ")")) {
+        if (std::find(held_().interstitials.begin(), held_().interstitials.end(), adUnit) == held_().interstitials.end())
+            held_().interstitials.push_back(adUnit);
+        return;
+    }
     Sent("RequestInterstitial(" + adUnit + ")");
     AdsService::RequestInterstitial(adUnit, "", "");
 }
@@ -163,6 +183,10 @@ void AdvertoManager::Show_Interstitial(const std::string& adUnit) {
 
 void AdvertoManager::Load_RewardedVideo() {
     Use();
+    if (HoldUntilStarted("RequestRewardedVideo(" + RewardedVideo_ID + ")")) {
+        held_().rewardedVideo = true;
+        return;
+    }
     if (IsLoaded_RewardedVideo()) return;
     kit::RewardedVideoRequest request;
     request.keywords = "rewarded, video, adverto";
@@ -182,6 +206,25 @@ void AdvertoManager::Show_RewardedVideo() {
 bool AdvertoManager::IsLoaded_RewardedVideo() {
     Use();
     return AdsService::HasRewardedVideo(RewardedVideo_ID);
+}
+
+AdvertoManager::Held& AdvertoManager::held_() {
+    static Held held;
+    return held;
+}
+
+bool AdvertoManager::HoldUntilStarted(const std::string& call) {
+    if (AdsService::IsSdkInitialized()) return false;
+    Sent(call);
+    engine::Log::Debug("ads: " + call + " held until the service is up");
+    return true;
+}
+
+void AdvertoManager::SendHeldRequests() {
+    Held held = std::exchange(held_(), Held{});
+    if (held.bannerVisible) *held.bannerVisible ? ShowBanner() : HideBanner();
+    for (const std::string& unit : held.interstitials) Load_Interstitial(unit);
+    if (held.rewardedVideo) Load_RewardedVideo();
 }
 
 void AdvertoManager::SdkInitialized() {

@@ -58,13 +58,28 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Initialises the service and registers the ad units, once; Start does it when nothing
+    // asked for it earlier (the game's start-up asks before the first scene wakes).
+    void StartService();
+    // Banner visibility and ad loads asked for before the service was up (a level started
+    // straight from the command line asks while the service is still starting) are held and
+    // sent once it is; the listener runs this after its own start-up requests.
+    static void SendHeldRequests();
 
 private:
+    struct Held {
+        std::optional<bool> bannerVisible;
+        std::vector<std::string> interstitials;
+        bool rewardedVideo = false;
+    };
+    static Held& held_();
+    static bool HoldUntilStarted(const std::string& call);
     // Every operation goes through here: ad units assigned, an instance alive.
     static void Use();
     static inline engine::Handle<AdvertoManager> instance_;
     static inline bool assigned_ = false;
     bool duplicate_ = false;
+    bool serviceStarted_ = false;
 };
 
 }  // namespace game
