@@ -1,10 +1,16 @@
 #include "game/results/game_over_script.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ads/adverto_manager.h"
 #include "game/core/game_constants.h"
@@ -61,6 +67,45 @@ void GameOverScript::OpenResultPanel(GameManager& registry) {
     Show(registry.garabageCollector_UI, false);
 }
 
+// The buttons left in the hidden one's row close up round the row's centre, keeping the gap
+// the scene put between them, so no empty slot is left where it stood.
+void GameOverScript::CloseRowGap(GameObject* hidden) {
+    auto* gone = hidden ? hidden->GetComponent<engine::RectTransform>() : nullptr;
+    GameObject* parent = hidden ? hidden->Parent() : nullptr;
+    if (!gone || !parent) return;
+    std::vector<engine::RectTransform*> row;
+    for (GameObject* child : parent->Children()) {
+        auto* rt = child->GetComponent<engine::RectTransform>();
+        if (!rt || !child->GetComponent<engine::Button>()) continue;
+        if (rt->anchorMin != gone->anchorMin || rt->anchorMax != gone->anchorMax ||
+            std::abs(rt->anchoredPosition.y - gone->anchoredPosition.y) > 0.5f)
+            continue;
+        row.push_back(rt);
+    }
+    auto centre = [](const engine::RectTransform* rt) {
+        return rt->anchoredPosition.x + rt->sizeDelta.x * (0.5f - rt->pivot.x);
+    };
+    std::sort(row.begin(), row.end(), [&](auto* a, auto* b) { return centre(a) < centre(b); });
+    float gap = -1;
+    for (size_t i = 1; i < row.size(); ++i) {
+        const float g = centre(row[i]) - centre(row[i - 1]) - (row[i]->sizeDelta.x + row[i - 1]->sizeDelta.x) / 2;
+        gap = gap < 0 ? g : std::min(gap, g);
+    }
+    if (row.empty()) return;
+    const float middle = (centre(row.front()) - row.front()->sizeDelta.x / 2 + centre(row.back()) +
+                          row.back()->sizeDelta.x / 2) / 2;
+    std::erase_if(row, [](const engine::RectTransform* rt) { return !rt->gameObject().ActiveSelf(); });
+    if (row.empty()) return;
+    gap = std::max(gap, 0.f);
+    float width = gap * float(row.size() - 1);
+    for (const engine::RectTransform* rt : row) width += rt->sizeDelta.x;
+    float x = middle - width / 2;
+    for (engine::RectTransform* rt : row) {
+        rt->anchoredPosition.x = x + rt->sizeDelta.x * rt->pivot.x;
+        x += rt->sizeDelta.x + gap;
+    }
+}
+
 void GameOverScript::LevelComplete() {
     if (GameConstants::isGameOver || leaving_) return;
     const int level = GameConstants::levelNo;
@@ -79,6 +124,8 @@ void GameOverScript::LevelComplete() {
     const int cash = Prefs::GetInt("cash", 0) + LevelConstants::totalPenniesToCollect[size_t(level - 1)];
     Prefs::SetInt("cash", cash);
     if (go_TotalCash_Text) go_TotalCash_Text->text = std::to_string(cash);
+    // The top bar stays in view above the panel: it shows the new total too, not the old one.
+    if (registry->cash_Text) registry->cash_Text->text = "$" + std::to_string(cash);
 
     // The prompt shows at 2; below it the counter climbs by one per completion.
     if (Prefs::GetInt("rateus", 1) == 2) {
@@ -92,7 +139,10 @@ void GameOverScript::LevelComplete() {
     GameConstants::levelNo += 1;
     if (GameConstants::levelNo > Prefs::GetInt("unlocklevel", 0)) Prefs::SetInt("unlocklevel", GameConstants::levelNo);
     // Past the last day there is no next one: the closing screen takes over (CampaignEnd).
-    if (GameConstants::levelNo > kLastLevel) Show(registry->GO_Next_Button, false);
+    if (GameConstants::levelNo > kLastLevel) {
+        Show(registry->GO_Next_Button, false);
+        CloseRowGap(registry->GO_Next_Button.Get());
+    }
 
     ChangeTitle();
     AdvertoManager::Show_Interstitial(AdvertoManager::interstitial_GO);
@@ -109,6 +159,7 @@ void GameOverScript::LevelFailed() {
     GameConstants::isGameOver = true;
     if (go_TotalCash_Text) go_TotalCash_Text->text = std::to_string(Prefs::GetInt("cash", 0));
     Show(registry->GO_Next_Button, false);
+    CloseRowGap(registry->GO_Next_Button.Get());
     OpenResultPanel(*registry);
 
     ChangeTitle();
@@ -235,6 +286,8 @@ void GameOverScript::GetEnergy() {
         return;
     }
     revivePending_ = false;
+    // The reward is over the usual maximum: the cap makes room for it rather than eat it.
+    player->maxHealth = std::max(player->maxHealth, player->currentHealth + kReviveHealth);
     player->AddHealth(kReviveHealth);
     GameConstants::videoIsLoaded = false;
     Show(registry->player_UI, true);

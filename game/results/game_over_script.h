@@ -57,6 +57,7 @@ private:
     void OpenResultPanel(GameManager& registry);
     bool BeginLeaving();
     void ResumePlay(GameManager& registry);
+    static void CloseRowGap(engine::GameObject* hidden);
 
     bool leaving_ = false;
     bool revivePending_ = false;

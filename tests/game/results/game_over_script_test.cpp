@@ -2,6 +2,7 @@
 // ways out, and the revive offer with its rewarded video.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "engine/core/prefs.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/platform/open_url.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ads/adverto_manager.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_manager.h"
@@ -82,6 +85,25 @@ struct ResultScreen : ::testing::Test {
     }
 };
 
+namespace {
+// The result panel's buttons that show sit side by side round the panel's centre, the scene's
+// gap between each two, whether Next is among them or not.
+void ExpectButtonsCentredWithoutAGap() {
+    std::vector<engine::Rect> shown;
+    for (const char* name : {"MainMenu", "Restart", "Next"}) {
+        engine::GameObject* o = engine::World::Current()->FindAny(std::string("Canvas/GameOver/") + name);
+        ASSERT_NE(o, nullptr) << name;
+        if (o->ActiveSelf()) shown.push_back(engine::WorldRectOf(*o));
+    }
+    std::sort(shown.begin(), shown.end(), [](auto& a, auto& b) { return a.x < b.x; });
+    const engine::Rect panel = engine::WorldRectOf(*engine::World::Current()->FindAny("Canvas/GameOver"));
+    const float middle = panel.x + panel.width / 2;
+    EXPECT_NEAR((shown.front().x + shown.back().x + shown.back().width) / 2, middle, 0.5f);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_NEAR(shown[i].x - (shown[i - 1].x + shown[i - 1].width), 240, 0.5f) << "gap " << i;
+}
+}  // namespace
+
 TEST_F(ResultScreen, CompletionPaysTheLevelsCashRaisesTheUnlockAndOffersNextUpToLevelNine) {
     struct Case {
         int level;
@@ -106,8 +128,10 @@ TEST_F(ResultScreen, CompletionPaysTheLevelsCashRaisesTheUnlockAndOffersNextUpTo
         EXPECT_EQ(GameConstants::levelNo, c.level + 1);
         EXPECT_EQ(Prefs::GetInt("cash"), c.cashAfter);
         EXPECT_EQ(t->Text("Canvas/GameOver/Cash"), std::to_string(c.cashAfter));
+        EXPECT_EQ(t->Text("Canvas/TopBar/Cash"), "$" + std::to_string(c.cashAfter)) << "no old cash left in view";
         EXPECT_EQ(Prefs::GetInt("unlocklevel"), c.unlockAfter);
         EXPECT_EQ(t->Active("Canvas/GameOver/Next"), c.nextShown);
+        ExpectButtonsCentredWithoutAGap();
         EXPECT_TRUE(t->Active("Canvas/Arrow"));
         EXPECT_EQ(JinglePlaying(), "level_complete");
         TearDown();
@@ -129,6 +153,7 @@ TEST_F(ResultScreen, FailureShowsTheUnchangedCashAndOffersNoNextLevel) {
     EXPECT_EQ(Prefs::GetInt("unlocklevel"), 3);
     EXPECT_EQ(Prefs::GetInt("rateus"), 1);
     EXPECT_FALSE(t->Active("Canvas/GameOver/Next"));
+    ExpectButtonsCentredWithoutAGap();
     EXPECT_FALSE(t->Active("Canvas/Arrow"));
     EXPECT_EQ(JinglePlaying(), "level_failed");
 }
@@ -285,6 +310,7 @@ TEST_F(ResultScreen, RewardedVideoPayoutRevivesAndAnEarlyCloseCountsAsRefused) {
     for (bool paid : {true, false}) {
         SCOPED_TRACE(paid ? "paid out" : "closed without a reward");
         Boot(2);
+        player().maxHealth = 100;  // as the shipped hero: the reward must not be capped away
         player().currentHealth = 50;
         GameConstants::videoIsLoaded = true;
         screen().FailChecker();
