@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/adverto_manager.h"
 #include "game/menus/game_utilities.h"
+#include "game/menus/setting_script.h"
 
 namespace game {
 
@@ -46,7 +47,14 @@ void MainMenuScript::InitialValues() {
 }
 
 void MainMenuScript::Update() {
-    if (engine::Input::GetKeyDown("escape") && exitBool) ExitButton_OnClick();
+    if (!engine::Input::GetKeyDown("escape")) return;
+    // The back key closes an open settings dialog first; only the bare menu asks to exit.
+    if (auto* settings = engine::FindObjectOfType<SettingScript>();
+        settings && settings->setting_Dialog && settings->setting_Dialog->ActiveInHierarchy()) {
+        settings->CloseSettingButton_OnClick();
+        return;
+    }
+    if (exitBool) ExitButton_OnClick();
 }
 
 void MainMenuScript::PlayButton_OnClick() {

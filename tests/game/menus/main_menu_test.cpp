@@ -190,6 +190,14 @@ TEST_F(MainMenu, ShippedSplashLeadsToAWiredMenu) {
     EXPECT_TRUE(t->Active("Canvas/Home"));
     Audio::SetGroupVolume(engine::AudioGroup::Music, 1);
     Audio::SetGroupVolume(engine::AudioGroup::Effects, 1);
+    // The back key on the open dialog closes it, and asks nothing about exiting.
+    ASSERT_TRUE(t->Click("Canvas/Home/Settings"));
+    TapBack();
+    t->Frames(2);
+    EXPECT_FALSE(t->Active("Canvas/SettingsDialog"));
+    EXPECT_TRUE(t->Active("Canvas/Home"));
+    EXPECT_FALSE(t->Active("Canvas/ExitDialog"));
+    EXPECT_FALSE(t->Active("[Ads]/Overlay/Interstitial"));
 
     ASSERT_TRUE(t->Click("Canvas/Home/RateUs"));
     ASSERT_TRUE(t->Click("Canvas/Home/MoreGames"));
