@@ -353,6 +353,6 @@ int main(int argc, char** argv) {
     for (auto& [k, v] : r)
         if (v.ok && k != "fill floor") worst = std::max(worst, v.allocs);
     std::printf("allocations per gameplay frame: %.2f\n", worst);
-    fs::remove_all(work);
+    if (!std::getenv("SCENE_BENCH_KEEP")) fs::remove_all(work);
     return status;
 }

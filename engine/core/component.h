@@ -3,6 +3,7 @@
 // Awake (first activation), OnEnable, Start (once, before the first Update), then each frame
 // FixedUpdate (per physics step), Update, LateUpdate; OnDisable when it or an ancestor goes
 // inactive; OnDestroy at the end of the frame in which it was destroyed.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,9 +28,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults mark themselves unused, so the world stops calling them (a city of renderers
+    // and colliders costs the frame loop nothing).
+    virtual void FixedUpdate() { unusedPhases_ |= kNoFixedUpdate; }
+    virtual void Update() { unusedPhases_ |= kNoUpdate; }
+    virtual void LateUpdate() { unusedPhases_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Physics contacts; the other collider is on the other object.
@@ -70,6 +73,8 @@ private:
     friend class World;
     friend class RoutineScheduler;
 
+    static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    uint8_t unusedPhases_ = 0;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -15,6 +15,7 @@ constexpr int kMaxFixedSteps = 8;
 World::World() {
     current_ = this;
     components_.reserve(1024);
+    unused_.reserve(1024);
 }
 
 World::~World() {
@@ -52,6 +53,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
         for (auto& c : o->components_) {
             c->index_ = components_.size();
             components_.push_back(c.get());
+            unused_.push_back(0);
         }
         objects_.push_back(std::move(o));
     }
@@ -61,6 +63,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
 void World::Register(Component* c) {
     c->index_ = components_.size();
     components_.push_back(c);
+    unused_.push_back(0);
     if (c->object_->activeInHierarchy_) ActivationChanged(c, true);
 }
 
@@ -107,6 +110,21 @@ void World::RunStarts() {
     }
 }
 
+template <uint8_t unusedBit, class Call>
+void World::CallAll(Call call) {
+    // Components added meanwhile wait for the next pass; the count is fixed here.
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (unused_[i] & unusedBit) continue;
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) {
+            call(c);
+            // A component's memory lives until the end of the frame, even if it was destroyed.
+            if (c->unusedPhases_ & unusedBit) unused_[i] |= unusedBit;
+        }
+    }
+}
+
 void World::Frame(float realSeconds) {
     current_ = this;
     inFrame_ = true;
@@ -132,11 +150,7 @@ void World::Frame(float realSeconds) {
     while (step > 0 && fixedAccumulator_ >= step - 1e-6f && steps < kMaxFixedSteps) {
         Time::inFixedStep = true;
         Time::deltaTime = step;
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) c->FixedUpdate();
-        }
+        CallAll<Component::kNoFixedUpdate>([](Component* c) { c->FixedUpdate(); });
         for (System* s : systems_) s->OnFixedStep();
         fixedAccumulator_ -= step;
         ++steps;
@@ -147,20 +161,12 @@ void World::Frame(float realSeconds) {
 
     RunStarts();
     {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) c->Update();
-        }
+        CallAll<Component::kNoUpdate>([](Component* c) { c->Update(); });
     }
     routines_.Tick(Time::time, Time::unscaledTime);
     for (System* s : systems_) s->OnPostUpdate();
     {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) c->LateUpdate();
-        }
+        CallAll<Component::kNoLateUpdate>([](Component* c) { c->LateUpdate(); });
     }
     for (System* s : systems_) s->OnRender();
 
@@ -351,9 +357,11 @@ void World::Compact() {
     for (size_t i = 0; i < components_.size(); ++i)
         if (components_[i]) {
             components_[i]->index_ = k;
+            unused_[k] = unused_[i];
             components_[k++] = components_[i];
         }
     components_.resize(k);
+    unused_.resize(k);
 }
 
 void World::DestroyScene() {

@@ -89,6 +89,8 @@ public:
 
 private:
     void RunStarts();
+    template <uint8_t unusedBit, class Call>
+    void CallAll(Call call);
     void FlushDestroyQueue();
     void DestroyNow(GameObject* o);
     void Compact();
@@ -97,6 +99,7 @@ private:
     static inline World* current_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<Component*> components_;                // creation order; nulls swept at end of frame
+    std::vector<uint8_t> unused_;                       // beside components_: phases it does not use
     std::vector<Component*> starting_;                  // awaiting Start
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

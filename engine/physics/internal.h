@@ -58,8 +58,47 @@ private:
     bool garbage_ = false;
 };
 
+// The local poses of an object and its ancestors as last synced: while they hold, its world
+// pose has not moved and the sync can skip it without any world-space math.
+struct PoseStamp {
+    static constexpr int kDepth = 8;  // deeper chains are always synced
+    int depth = -1;                   // -1: nothing taken yet
+    const GameObject* objects[kDepth];
+    Vec3 pos[kDepth];
+    Quat rot[kDepth];
+    Vec3 scale[kDepth];
+
+    bool Holds(const GameObject& o) const {
+        if (depth < 0) return false;
+        int i = 0;
+        for (const GameObject* g = &o; g; g = g->Parent(), ++i) {
+            if (i >= depth || objects[i] != g) return false;
+            const Transform& t = g->transform();
+            if (!(t.localPosition == pos[i]) || !(t.localRotation == rot[i]) || !(t.localScale == scale[i])) return false;
+        }
+        return i == depth;
+    }
+    void Take(const GameObject& o) {
+        int i = 0;
+        for (const GameObject* g = &o; g; g = g->Parent(), ++i) {
+            if (i >= kDepth) {
+                depth = -1;
+                return;
+            }
+            const Transform& t = g->transform();
+            objects[i] = g;
+            pos[i] = t.localPosition;
+            rot[i] = t.localRotation;
+            scale[i] = t.localScale;
+        }
+        depth = i;
+    }
+};
+
 struct ColliderState {
     Tag tag;
+    PoseStamp stamp;  // of the collider's object, as last refreshed
+    Vec3 lossyScale;  // at that pose
     size_t index = 0;      // place in the world's list
     bool flat = false;     // a 2D box
     bool resolve = true;   // which body it belongs to is still to be found
@@ -77,6 +116,7 @@ struct ColliderState {
 
 struct BodyState {
     Tag tag;
+    PoseStamp stamp;  // of the body's object, as last pushed or written back
     size_t index = 0;
     bool queued = false;
     bool shapeDirty = true;
@@ -165,6 +205,7 @@ struct PhysicsWorld::Impl {
     void SyncPending();
     void Refresh(Collider& c);
     void Refresh(Rigidbody& b);
+    void PushPose(Rigidbody& b);
     void Rebuild(Rigidbody& b);
     void Configure(Rigidbody& b);
     btVector3 Inertia(const btCollisionShape* shape, float mass) const;

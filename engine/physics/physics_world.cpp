@@ -320,6 +320,13 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
 
 void PhysicsWorld::Impl::Refresh(Collider& c) {
     ColliderState& s = *c.state_;
+    GameObject& go = c.gameObject();
+    // Most colliders (the city) never move: when nothing about them changed, nothing is done.
+    if (!s.resolve && s.shape && s.tag.trigger == c.isTrigger && s.tag.layer == go.Layer() && s.stamp.Holds(go)) {
+        ColliderShape same;
+        c.Describe(s.lossyScale, same);
+        if (same == s.desc) return;
+    }
     if (s.resolve) {
         s.resolve = false;
         Rigidbody* body = FindBody(c);
@@ -333,9 +340,10 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
     }
 
     Transform& t = c.transform();
-    GameObject& go = c.gameObject();
+    s.stamp.Take(go);
+    s.lossyScale = t.lossyScale();
     ColliderShape desc;
-    c.Describe(t.lossyScale(), desc);
+    c.Describe(s.lossyScale, desc);
     bool trigger = c.isTrigger;
     bool shapeChanged = !s.shape || desc.kind != s.desc.kind || !(desc.size == s.desc.size);
     btCollisionShape* oldShape = nullptr;
@@ -488,6 +496,7 @@ void PhysicsWorld::Impl::Rebuild(Rigidbody& rb) {
     Transform& t = rb.transform();
     s.lastPos = t.position();
     s.lastRot = t.rotation();
+    s.stamp.Take(rb.gameObject());
     btTransform pose(ToBt(s.lastRot), ToBt(s.lastPos));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
@@ -516,7 +525,21 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
         rb.angularDrag != s.angularDrag || rb.friction != s.friction || Time::fixedDeltaTime != s.dt)
         Configure(rb);
 
-    // Someone moved the object: the body goes there (and wakes up).
+    // Someone moved the object: the body goes there (and wakes up). An object whose chain of
+    // local poses is as last pushed has not moved.
+    if (!s.stamp.Holds(rb.gameObject())) {
+        s.stamp.Take(rb.gameObject());
+        PushPose(rb);
+    }
+    if (rb.gameObject().Layer() != s.tag.layer) {
+        s.tag.layer = rb.gameObject().Layer();
+        world.refreshBroadphaseProxy(&body);
+    }
+}
+
+void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    btRigidBody& body = *s.body;
     Transform& t = rb.transform();
     Vec3 p = t.position();
     Quat r = t.rotation();
@@ -531,10 +554,6 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
         world.updateSingleAabb(&body);
         s.lastPos = p;
         s.lastRot = r;
-    }
-    if (rb.gameObject().Layer() != s.tag.layer) {
-        s.tag.layer = rb.gameObject().Layer();
-        world.refreshBroadphaseProxy(&body);
     }
 }
 
@@ -568,6 +587,7 @@ void PhysicsWorld::Impl::WriteBack() {
         t.SetRotation(FromBt(pose.getRotation()));
         s.lastPos = t.position();
         s.lastRot = t.rotation();
+        s.stamp.Take(rb->gameObject());
     }
 }
 
