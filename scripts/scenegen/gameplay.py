@@ -11,6 +11,7 @@ from .player import player, player_camera
 from .shared import ads, environment, sound_manager
 from .traffic import traffic
 from .vehicles import vehicles
+from . import scavenging
 
 
 def registry():
@@ -79,10 +80,15 @@ def gameplay_logic():
 def gameplay_scene():
     rng = random.Random(20240611)
     # The ads manager wakes first, so the gameplay controller's start-up requests find it.
+    levels, hero, canvas = level_objects(), player(), gameplay_canvas()
     objects = environment(FOG_RANGE) + [ads(), registry()] + gameplay_logic() + [sound_manager(), city(rng),
-                                                                 level_objects(), spawn_points(), enemies(), traffic(),
-                                                                 player(), player_camera()] + vehicles() + [
-                                                                 gameplay_canvas()]
+                                                                 levels, spawn_points(), enemies(), traffic(),
+                                                                 hero, player_camera()] + vehicles() + [canvas]
+    # Days 6 to 10: their bins and heaps, the finds panel, the closing screen, their logic.
+    scavenging.add_spots(levels)
+    scavenging.add_ui(canvas)
+    scavenging.equip_player(hero)
+    objects += scavenging.logic()
     # After the enemies, so a crook stays the first character a play script reads.
     objects += people()
     return {"name": "GamePlay", "comment": "Written by scripts/make_scenes.py; edit the script, not this file.",
