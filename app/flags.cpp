@@ -51,6 +51,8 @@ const char* Usage() {
            "  --screenshot FILE   write a PNG of the last frame (window only)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --fullscreen        start in fullscreen\n"
+           "  --bot               a bot plays every day in turn from the main menu\n"
+           "  --seed N            the bot's seed (default 1)\n"
            "  --help, --version\n";
 }
 
@@ -83,6 +85,7 @@ Flags ParseFlags(const std::vector<std::string>& args) {
         else if (a == "--version") f.version = true;
         else if (a == "--headless") r.headless = true;
         else if (a == "--fullscreen") r.fullscreen = true;
+        else if (a == "--bot") f.bot = true;
         else if (a == "--scene") { if (!value(r.scene)) break; }
         else if (a == "--script") { if (!value(r.script)) break; }
         else if (a == "--data-dir") { if (!value(r.dataDir)) break; }
@@ -111,6 +114,11 @@ Flags ParseFlags(const std::vector<std::string>& args) {
             if (!value(s)) break;
             if (!ToWhole(s, 1, 10, level)) { f.error = "--level must be a whole number from 1 to 10"; break; }
             f.level = int(level);
+        } else if (a == "--seed") {
+            long long seed = 0;
+            if (!value(s)) break;
+            if (!ToWhole(s, 0, 4294967295LL, seed)) { f.error = "--seed must be a whole number from 0 to 4294967295"; break; }
+            f.seed = unsigned(seed);
         } else if (a == "--size") {
             if (!value(s)) break;
             size_t x = s.find('x');
