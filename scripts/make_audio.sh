@@ -224,6 +224,35 @@ loop_xfade "$T/jm.wav" "$T/jl.wav" $((R / 2))
 S "$T/jl.wav" "$T/jet.wav" tremolo 8 12
 finish jetpack_thrust "$T/jet.wav" -4
 
+# Engines: a firing pulse (sawtooth and its octave) through a low-pass, throbbing at the
+# cylinder rate, over a little road noise; seamless 2 s loops. Idle and revving versions are
+# cross-faded by the game as the vehicle speeds up.
+engine() {  # engine NAME WAVE HZ CUTOFF THROB DRIVE
+    syn "$T/e1.wav" synth 2.5 "$2" "$3" gain -4 lowpass "$4"
+    syn "$T/e2.wav" synth 2.5 "$2" "$(($3 * 2))" gain -10 lowpass "$4"
+    syn "$T/e3.wav" synth 2.5 brownnoise lowpass 600 gain -10
+    M "$T/em.wav" 1 "$T/e1.wav" 0.6 "$T/e2.wav" 0.5 "$T/e3.wav" -- tremolo "$5" 45 overdrive "$6" gain -8
+    loop_xfade "$T/em.wav" "$T/el.wav" $((R / 4))
+    finish "$1" "$T/el.wav" -4
+}
+engine engine_idle sawtooth 34 380 17 4
+engine engine_rev sawtooth 78 950 39 6
+engine bike_idle square 48 700 24 10
+engine bike_rev square 120 1800 60 14
+
+# The city around the player: a far traffic rumble, air, and now and then a bird; an 8 s loop.
+syn "$T/c1.wav" synth 9 brownnoise lowpass 320 tremolo 0.15 30
+syn "$T/c2.wav" synth 9 pinknoise bandpass 1400 0.5q gain -14 tremolo 0.23 40
+chirp() { syn "$1" synth 0.07 sine "$2" fade q 0.01 0.07 0.04 gain -6; }
+chirp "$T/b1.wav" 3200:4100
+chirp "$T/b2.wav" 3600:2900
+S "$T/b1.wav" "$T/b2.wav" "$T/b1.wav" "$T/birds.wav"
+S "$T/birds.wav" "$T/birds1.wav" pad 1.7 0
+S "$T/birds.wav" "$T/birds2.wav" pad 5.3 0 pitch 300
+M "$T/cm.wav" 1 "$T/c1.wav" 0.45 "$T/c2.wav" 0.12 "$T/birds1.wav" 0.1 "$T/birds2.wav"
+loop_xfade "$T/cm.wav" "$T/cl.wav" $((R / 2))
+finish city_ambience "$T/cl.wav" -8
+
 # ================================ voices =====================================================
 # espeak-ng pads its speech with silence; cut it from both ends.
 TRIM="silence 1 0.005 0.3% reverse silence 1 0.005 0.3% reverse"

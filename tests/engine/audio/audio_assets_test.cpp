@@ -27,6 +27,8 @@ TEST_F(AudioFixture, EverySoundTheGameNamesIsShipped) {
         {"splash_sting", 0.5f, 4},       {"dialog_pop", 0.02f, 0.5f},     {"scream_1", 0.5f, 3},
         {"scream_2", 0.5f, 3},           {"scream_3", 0.5f, 3},           {"gameplay_music", 20, 30},
         {"jetpack_thrust", 0.5f, 5},     {"punch_hit", 0.05f, 1},         {"footstep", 0.03f, 0.5f},
+        {"engine_idle", 1, 4},           {"engine_rev", 1, 4},            {"bike_idle", 1, 4},
+        {"bike_rev", 1, 4},              {"city_ambience", 4, 12},
     };
     for (const Expect& e : sounds) {
         AudioClip* clip = Audio::LoadClip(e.name);

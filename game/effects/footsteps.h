@@ -1,0 +1,32 @@
+#pragma once
+// Steps heard while a character walks or runs on something (not while flying, falling or
+// standing): one footstep one-shot per stride from its own AudioSource, quieter with distance
+// from the camera, silent beyond hearingRange.
+//
+//   {"type": "Footsteps", "stepLength": 0.8, "volume": 0.5}
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/effects/motion_probe.h"
+
+namespace game {
+
+class Footsteps : public engine::Component {
+public:
+    std::string clip = "footstep";
+    float stepLength = 0.8f;   // units walked per step (strides lengthen when running)
+    float volume = 0.5f;       // one-shot scale at the camera
+    float hearingRange = 14;   // units from the camera
+    float minSpeed = 0.4f;     // slower than this is standing
+
+    void Start() override;
+    void LateUpdate() override;
+    int Steps() const { return steps_; }
+
+private:
+    MotionProbe motion_;
+    float walked_ = 0;
+    int steps_ = 0;
+};
+
+}  // namespace game

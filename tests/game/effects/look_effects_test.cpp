@@ -1,0 +1,240 @@
+// The effects that make play read: hit feedback, the jetpack flame, footsteps, engines and the
+// light of each day, in a small world with physics, a camera and recorded sound.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/glow.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/screen_shake.h"
+#include "game/core/game_constants.h"
+#include "game/effects/day_lighting.h"
+#include "game/effects/engine_sound.h"
+#include "game/effects/footsteps.h"
+#include "game/effects/hit_feedback.h"
+#include "game/effects/jetpack_flame.h"
+
+using namespace engine;
+
+namespace {
+
+struct LookEffects : ::testing::Test {
+    std::string oldRoot = Paths::Root();
+    World world;
+    PhysicsWorld physics;
+    NullAudioBackend* heard = nullptr;
+    std::unique_ptr<AudioSystem> audio;
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        Log::SetStderr(false);
+        Paths::SetRoot(SKY_SOURCE_ROOT);
+        Time::timeScale = 1;
+        Time::unscaledTime = 10;
+        Audio::SetListenerVolume(1);
+        Audio::SetPaused(false);
+        ScreenShake::Reset();
+        game::GameConstants::ResetForTests();
+        auto backend = std::make_unique<NullAudioBackend>();
+        heard = backend.get();
+        audio = std::make_unique<AudioSystem>(std::move(backend));
+        world.AddSystem(audio.get());
+        world.AddSystem(&physics);
+        GameObject* ground = world.CreateObject("Street");
+        ground->transform().localPosition = {0, -0.5f, 0};
+        ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
+        GameObject* cam = world.CreateObject("Camera");
+        cam->tag = "MainCamera";
+        cam->transform().localPosition = {0, 3, -6};
+        camera = cam->AddComponent<Camera>();
+    }
+    void TearDown() override {
+        world.DestroyAll();
+        ScreenShake::Reset();
+        Time::unscaledTime = 0;
+        Paths::SetRoot(oldRoot);
+        Log::SetStderr(true);
+    }
+    void Frames(int n, float dt = 1 / 60.f) {
+        for (int i = 0; i < n; ++i) {
+            Time::unscaledTime += dt;
+            world.Frame(dt);
+        }
+    }
+    GameObject* Person(const char* name, Vec3 at, const char* tag = "Untagged") {
+        GameObject* o = world.CreateObject(name);
+        o->tag = tag;
+        o->transform().localPosition = at;
+        for (const char* part : {"Torso", "Head"}) {
+            auto* r = world.CreateObject(part, o)->AddComponent<MeshRenderer>();
+            r->color = {0.2f, 0.3f, 0.8f, 1};
+        }
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(LookEffects, ABlowFlashesKnocksBackSparksAndShakesTheViewNearTheCamera) {
+    Person("Player", {0, 0, 0}, "Player");
+    GameObject* crook = Person("Crook", {0, 0, 2});
+    auto* sparks = world.CreateObject("HitSparks", crook)->AddComponent<ParticleEmitter>();
+    sparks->emitting = false;
+    auto* hit = crook->AddComponent<game::HitFeedback>();
+    hit->knockBack = 0.5f;
+    MeshRenderer* torso = crook->FindChild("Torso")->GetComponent<MeshRenderer>();
+    const Color before = torso->color;
+    Frames(1);
+
+    hit->ShowHit();
+    EXPECT_NE(torso->color, before) << "flashed";
+    EXPECT_EQ(sparks->Particles().size(), 10u);
+    EXPECT_TRUE(ScreenShake::Active()) << "the blow is 8 m from the camera";
+    Frames(3);
+    hit->ShowHit();  // a second blow mid-flash
+    Frames(30);
+    EXPECT_EQ(torso->color, before) << "the first colours come back, not the flash";
+    EXPECT_FALSE(hit->Flashing());
+    Vec3 p = crook->transform().position();
+    EXPECT_NEAR(p.z, 2 + 2 * 0.5f, 0.05f) << "pushed away from the player, once per blow";
+    EXPECT_NEAR(p.x, 0, 1e-3f);
+
+    // Far from the camera: flash and push, but the view stays still.
+    ScreenShake::Reset();
+    crook->transform().localPosition = {0, 0, 60};
+    hit->ShowHit();
+    EXPECT_FALSE(ScreenShake::Active());
+    // Disabled mid-flash: the colours are put back at once.
+    crook->SetActive(false);
+    EXPECT_EQ(torso->color, before);
+}
+
+TEST_F(LookEffects, JetpackFlameBurnsBrighterTheFasterTheFlight) {
+    GameObject* pack = world.CreateObject("Jetpack");
+    auto* flame = pack->AddComponent<game::JetpackFlame>();
+    GameObject* trail = world.CreateObject("Trail", pack);
+    auto* e = trail->AddComponent<ParticleEmitter>();
+    trail->SetActive(false);  // flames are only on while flying
+    Frames(10);
+    EXPECT_NEAR(e->intensity, flame->idle, 1e-3f) << "hovering";
+    for (int i = 0; i < 60; ++i) {
+        pack->transform().localPosition += Vec3{0, 0, 20 / 60.f};  // 20 units a second
+        Frames(1);
+    }
+    EXPECT_NEAR(e->intensity, flame->full, 0.05f) << "driven while inactive too, so it lights at the right level";
+}
+
+TEST_F(LookEffects, FootstepsFollowTheStrideOnTheGroundOnly) {
+    struct Case {
+        const char* what;
+        float height;   // above the street
+        Vec3 start;
+        int minSteps, maxSteps;
+    };
+    const Case cases[] = {
+        {"walking 3 m/s for 2 s near the camera: a step per 0.8 m", 0, {0, 0, 0}, 6, 8},
+        {"the same speed in the air: silent", 5, {0, 5, 0}, 0, 0},
+        {"out of hearing: silent", 0, {0, 0, 80}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = world.CreateObject("Walker");
+        o->transform().localPosition = c.start;
+        auto* src = o->AddComponent<AudioSource>();
+        src->playOnAwake = false;
+        auto* steps = o->AddComponent<game::Footsteps>();
+        steps->stepLength = 0.8f;
+        for (int i = 0; i < 120; ++i) {
+            o->transform().localPosition += Vec3{3 / 60.f, 0, 0};
+            Frames(1);
+        }
+        EXPECT_GE(steps->Steps(), c.minSteps) << c.what;
+        EXPECT_LE(steps->Steps(), c.maxSteps) << c.what;
+        EXPECT_EQ(heard->StartCount("footstep"), steps->Steps()) << c.what;
+        world.Destroy(o);
+        Frames(1);
+        heard->ClearEvents();
+    }
+}
+
+TEST_F(LookEffects, EnginesRevWithSpeedAndFallSilentOutOfHearing) {
+    GameObject* car = world.CreateObject("Car");
+    car->transform().localPosition = {0, 0, 0};
+    auto* engine = car->AddComponent<game::EngineSound>();
+    Frames(30);
+    EXPECT_EQ(heard->HeardCount("engine_idle"), 1);
+    float idleStill = engine->IdleVolume();
+    EXPECT_GT(idleStill, 0);
+    EXPECT_LT(engine->RevVolume(), 0.01f);
+    for (int i = 0; i < 60; ++i) {
+        car->transform().localPosition += Vec3{14 / 60.f, 0, 0};
+        Frames(1);
+    }
+    EXPECT_GT(engine->RevVolume(), engine->IdleVolume()) << "at top speed the rev loop leads";
+    car->transform().localPosition = {0, 0, 200};
+    Frames(2);
+    EXPECT_EQ(heard->Sounding().size(), 0u) << "no voices spent on a car nobody hears";
+}
+
+TEST_F(LookEffects, EachDayHasItsLightAndNightsLightTheLampsAndWindows) {
+    auto* sun = world.CreateObject("Sun")->AddComponent<Light>();
+    auto* rs = world.CreateObject("RenderSettings")->AddComponent<RenderSettings>();
+    GameObject* lampPost = world.CreateObject("Lamp01");
+    lampPost->transform().localPosition = {4, 0, 4};
+    GameObject* head = world.CreateObject("Lamp", lampPost);
+    head->transform().localPosition = {0, 4.8f, 0};
+    auto* lampHead = head->AddComponent<MeshRenderer>();
+    lampHead->color = {1, 0.9f, 0.5f, 1};
+    for (int i = 0; i < 40; ++i) {
+        auto* w = world.CreateObject("Windows" + std::to_string(i))->AddComponent<MeshRenderer>();
+        w->color = {0.14f, 0.27f, 0.42f, 1};
+    }
+    GameObject* o = world.CreateObject("Lighting");
+    o->SetActive(false);
+    auto* light = o->AddComponent<game::DayLighting>();
+    light->skyColors = {{0.6f, 0.8f, 0.9f, 1}, {0.1f, 0.1f, 0.2f, 1}};
+    light->ambientColors = {{0.5f, 0.5f, 0.55f, 1}, {0.18f, 0.2f, 0.3f, 1}};
+    light->sunIntensities = {1.1f, 0.3f};
+    light->sunAngles = {{30, -40, 0}, {60, 150, 0}};
+    light->nightLevels = {0, 1};
+
+    // Day 1 (the level being played): morning, lamps off.
+    game::GameConstants::levelNo = 1;
+    o->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(light->AppliedDay(), 1);
+    EXPECT_EQ(rs->skyColor, (Color{0.6f, 0.8f, 0.9f, 1}));
+    EXPECT_FLOAT_EQ(sun->intensity, 1.1f);
+    EXPECT_FALSE(light->LampsLit());
+    EXPECT_TRUE(Glow::AllEnabled().empty());
+
+    // Day 9, past the end of the lists: their last entry, the night.
+    light->ApplyDay(9);
+    EXPECT_EQ(rs->skyColor, (Color{0.1f, 0.1f, 0.2f, 1}));
+    EXPECT_FLOAT_EQ(sun->intensity, 0.3f);
+    EXPECT_NEAR(sun->transform().eulerAngles().x, 60, 0.1f);
+    EXPECT_TRUE(light->LampsLit());
+    EXPECT_GT(lampHead->color.r, 1.5f) << "bright enough to glow in the dim light";
+    ASSERT_EQ(Glow::AllEnabled().size(), 2u) << "a glow at the head and a pool on the pavement";
+    int lit = 0;
+    for (Component* c : world.AllComponents())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c); r && r->gameObject().name.rfind("Windows", 0) == 0)
+            lit += r->color.r > 1 ? 1 : 0;
+    EXPECT_GT(lit, 10) << "about half the windows";
+    EXPECT_LT(lit, 32);
+    light->ApplyDay(10);
+    EXPECT_EQ(Glow::AllEnabled().size(), 2u) << "lamps are lit once";
+}
