@@ -92,9 +92,9 @@ AnimTransition ParseTransition(const json& v, const std::string& where, const An
                                const AnimLayer& layer, bool anyState) {
     Object(v, where);
     if (anyState)
-        OnlyKeys(v, where, {"to", "conditions", "exitTime", "offset", "toSelf"});
+        OnlyKeys(v, where, {"to", "conditions", "exitTime", "offset", "toSelf", "duration"});
     else
-        OnlyKeys(v, where, {"to", "conditions", "exitTime", "offset"});
+        OnlyKeys(v, where, {"to", "conditions", "exitTime", "offset", "duration"});
     AnimTransition t;
     if (!v.contains("to")) Fail(Join(where, "to"), "missing");
     std::string to = String(v["to"], Join(where, "to"));
@@ -113,6 +113,10 @@ AnimTransition ParseTransition(const json& v, const std::string& where, const An
     if (v.contains("offset")) {
         t.offset = Number(v["offset"], Join(where, "offset"));
         if (t.offset < 0) Fail(Join(where, "offset"), "below 0");
+    }
+    if (v.contains("duration")) {
+        t.duration = Number(v["duration"], Join(where, "duration"));
+        if (t.duration < 0) Fail(Join(where, "duration"), "below 0");
     }
     if (v.contains("toSelf")) t.toSelf = Bool(v["toSelf"], Join(where, "toSelf"));
     if (t.conditions.empty() && !t.hasExitTime)

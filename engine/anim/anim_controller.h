@@ -36,6 +36,7 @@ struct AnimTransition {
     float exitTime = 0;     // normalized; the transition waits until the state has got this far
     float offset = 0;       // normalized time the next state starts at
     bool toSelf = false;    // any-state transitions only: may restart the current state
+    float duration = 0;     // seconds the next state's pose takes to blend in from the current one
 };
 
 struct AnimStateData {

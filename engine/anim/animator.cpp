@@ -178,9 +178,10 @@ bool Animator::IsInState(std::string_view name, int layer) const {
     return run && run->state >= 0 && data_->layers[layer].states[run->state].name == name;
 }
 
-void Animator::Enter(size_t layer, int state, float normalizedTime) {
+void Animator::Enter(size_t layer, int state, float normalizedTime, float fade) {
     LayerRun& run = layers_[layer];
     run.state = state;
+    run.fadeLeft = fade;
     run.time = double(normalizedTime) * data_->layers[layer].states[state].length;
     run.fresh = true;
     run.posedAt = -1;
@@ -238,7 +239,14 @@ void Animator::StepLayer(size_t l, float dt) {
     if (s.clip && (fresh || to != run.posedAt)) {
         run.posedAt = to;
         double t = WrapTime(s.loop ? WrapMode::Loop : WrapMode::ClampForever, n1, 1.0) * s.clip->length;
-        run.poses[run.state].Apply(*s.clip, gameObject(), float(t), "Animator");
+        // Cross-fading: each frame covers its share of the time left, so the pose arrives
+        // exactly when the fade ends, from wherever the previous state left it.
+        float blend = 1;
+        if (run.fadeLeft > 0) {
+            blend = std::min(1.f, dt / run.fadeLeft);
+            run.fadeLeft = std::max(0.f, run.fadeLeft - dt);
+        }
+        run.poses[run.state].Apply(*s.clip, gameObject(), float(t), "Animator", blend);
     }
     auto still = [&] { return generation == generation_ && !IsDestroyed(); };
     if (fresh)
@@ -256,7 +264,7 @@ void Animator::StepLayer(size_t l, float dt) {
     if (const AnimTransition* t = Pick(layer, run.state, n1)) {
         for (const AnimCondition& c : t->conditions)
             if (data_->params[c.param].type == ParamType::Trigger) values_[c.param].i = 0;
-        Enter(l, t->to, t->offset);
+        Enter(l, t->to, t->offset, t->duration);
     }
 }
 

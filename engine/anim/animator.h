@@ -73,12 +73,13 @@ private:
         double time = 0;  // seconds into the state, times its speed
         bool fresh = false;
         double posedAt = -1;
+        float fadeLeft = 0;  // seconds of cross-fade into this state still to go
         std::vector<animdetail::ClipPose> poses;  // one per state
     };
 
     void StepAnimation(float deltaTime) override;
     void StepLayer(size_t layer, float deltaTime);
-    void Enter(size_t layer, int state, float normalizedTime);
+    void Enter(size_t layer, int state, float normalizedTime, float fade = 0);
     const AnimTransition* Pick(const AnimLayer& layer, int state, double normalizedTime) const;
     bool Holds(const AnimCondition& c) const;
     void EnsureLoaded() const;

@@ -1,17 +1,19 @@
 #include "engine/anim/clip_pose.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace engine::animdetail {
 namespace {
-void SetAxis(Vec3& v, int axis, float value) {
-    if (axis == 0) v.x = value;
-    else if (axis == 1) v.y = value;
-    else v.z = value;
+void SetAxis(Vec3& v, int axis, float value, float blend) {
+    float& a = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    a = Lerp(a, value, blend);
 }
 }  // namespace
 
-void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner) {
+void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend) {
+    blend = std::clamp(blend, 0.f, 1.f);
     if (!bound_) {
         bound_ = true;
         targets_.clear();
@@ -31,14 +33,16 @@ void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::st
         Transform& tr = o->transform();
         switch (t.property) {
             case AnimProperty::Position:
-                if (t.axis < 0) tr.localPosition = v;
-                else SetAxis(tr.localPosition, t.axis, v.x);
+                if (t.axis < 0) tr.localPosition = Lerp(tr.localPosition, v, blend);
+                else SetAxis(tr.localPosition, t.axis, v.x, blend);
                 break;
             case AnimProperty::Scale:
-                if (t.axis < 0) tr.localScale = v;
-                else SetAxis(tr.localScale, t.axis, v.x);
+                if (t.axis < 0) tr.localScale = Lerp(tr.localScale, v, blend);
+                else SetAxis(tr.localScale, t.axis, v.x, blend);
                 break;
-            case AnimProperty::Rotation: tr.localRotation = Quat::Euler(v); break;
+            case AnimProperty::Rotation:
+                tr.localRotation = blend >= 1 ? Quat::Euler(v) : Slerp(tr.localRotation, Quat::Euler(v), blend);
+                break;
             case AnimProperty::Active: o->SetActive(v.x != 0); break;
         }
     }

@@ -14,7 +14,9 @@ class ClipPose {
 public:
     // Writes the clip's pose at `time` seconds into it. Paths are looked up on first use; a
     // path with no object is reported once (naming the `owner` component type) and skipped.
-    void Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner);
+    // With `blend` below 1 each animated value moves only that share of the way from where it
+    // is to the clip's value (a cross-fade from the previous pose); `active` always switches.
+    void Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend = 1);
     void Unbind() { bound_ = false; }
 
 private:

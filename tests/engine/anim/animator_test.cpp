@@ -5,6 +5,7 @@
 
 using namespace engine;
 using animtest::AnimFixture;
+using animtest::ClipFrom;
 using animtest::ControllerFrom;
 using animtest::EventLog;
 
@@ -386,4 +387,43 @@ TEST_F(AnimatorTest, ThePlayersControllerStepsThroughTheCarAndBikeSequences) {
     EXPECT_TRUE(anim->IsInState("Magic1", 1)) << "a second power while the first plays";
     EXPECT_TRUE(anim->IsInState("Magic2", 2));
     EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(AnimatorTest, ATransitionWithADurationBlendsIntoTheNextPoseFromWhereThePreviousLeftIt) {
+    GameObject* arm = world.CreateObject("Arm", obj);
+    auto clips = [](const std::string& name) -> std::shared_ptr<const AnimClip> {
+        float angle = name == "up" ? 90 : 0;
+        return ClipFrom(R"({"length": 1, "wrap": "Loop", "tracks": [{"path": "Arm", "property": "rotation",
+            "keys": [[0, [)" + std::to_string(angle) + R"(, 0, 0]]]}, {"path": "Arm", "property": "position.y",
+            "keys": [[0, )" + std::to_string(angle / 90) + R"(]]}]})", name);
+    };
+    anim->SetController(ControllerFrom(R"({"parameters": [{"name": "b", "type": "bool"}],
+      "layers": [{"states": [
+        {"name": "Down", "clip": "down", "transitions": [
+            {"to": "Up", "duration": 0.25, "conditions": [{"param": "b", "mode": "If"}]}]},
+        {"name": "Up", "clip": "up", "transitions": [
+            {"to": "Down", "conditions": [{"param": "b", "mode": "IfNot"}]}]}]}]})",
+                                       clips));
+    Run(2);
+    anim->SetBool("b", true);
+    Run(2);  // the transition, then the first blended frame
+    float halfway = Angle(arm->transform().localRotation, Quat::Identity());
+    EXPECT_GT(halfway, 1);
+    EXPECT_LT(halfway, 30) << "a sixth of the way in, not there at once";
+    EXPECT_GT(arm->transform().localPosition.y, 0.01f);
+    EXPECT_LT(arm->transform().localPosition.y, 0.3f);
+    Run(7);  // about half of the quarter second
+    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Euler(90, 0, 0)), 45, 12);
+    Run(10);
+    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Euler(90, 0, 0)), 0, 0.1) << "arrived when the fade ended";
+    EXPECT_NEAR(arm->transform().localPosition.y, 1, 1e-4);
+    // Without a duration the switch is instant, as before.
+    anim->SetBool("b", false);
+    Run(2);
+    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 0, 0.01);
+}
+
+TEST_F(AnimatorTest, ANegativeDurationRejectsTheController) {
+    EXPECT_THROW(ControllerFrom(Machine(R"("transitions": [{"to": "B", "duration": -1, "exitTime": 1}])")),
+                 std::exception);
 }
