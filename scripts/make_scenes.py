@@ -11,9 +11,10 @@ the same script writes the same files. Standard library only.
 """
 import sys
 
+from scenegen.bodies import body_clips, npc_controller, player_controller
 from scenegen.clips import (
-    bag_spin_clip, enemy_controller, enemy_punch_clip, enemy_walk_clip, loading_progress_clip,
-    map_toggle_clip, music_toggle_clip, power_burst_clip, splash_progress_clip)
+    bag_spin_clip, loading_progress_clip, map_toggle_clip, music_toggle_clip, power_burst_clip,
+    splash_progress_clip)
 from scenegen.common import CHECK, write
 from scenegen.gameplay import gameplay_scene
 from scenegen.menus import mainmenu_scene
@@ -34,9 +35,10 @@ def main():
     write("anim/settings_music_on.clip.json", music_toggle_clip(True))
     write("anim/settings_music_off.clip.json", music_toggle_clip(False))
     write("anim/bag_spin.clip.json", bag_spin_clip())
-    write("anim/enemy_walk.clip.json", enemy_walk_clip())
-    write("anim/enemy_punch.clip.json", enemy_punch_clip())
-    write("anim/enemy.controller.json", enemy_controller())
+    for name, clip in body_clips().items():
+        write("anim/%s.clip.json" % name, clip)
+    write("anim/enemy.controller.json", npc_controller())
+    write("anim/player.controller.json", player_controller())
     write("anim/map_show.clip.json", map_toggle_clip(True))
     write("anim/power_burst.clip.json", power_burst_clip())
     write("anim/map_hide.clip.json", map_toggle_clip(False))

@@ -53,11 +53,12 @@ const char* kFragment = R"(#version 330 core
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+uniform float uCore;  // shadows: share of the disc at full strength; glows: 0, a soft peak
 out vec4 fragColor;
 void main() {
     float r2 = dot(vUv, vUv);
     if (r2 >= 1.0) discard;
-    float a = 1.0 - r2;
+    float a = clamp((1.0 - r2) / (1.0 - uCore), 0.0, 1.0);
     fragColor = vec4(vColor.rgb, vColor.a * a * a);
 }
 )";
@@ -83,7 +84,7 @@ GLuint Compile(GLenum type, const char* src) {
 struct GlSoftSpritePass::Gl {
     GLuint program = 0, vao = 0, corners = 0, instances = 0;
     size_t capacity = 0;
-    GLint uViewProjection = -1, uRight = -1, uUp = -1, uCameraPosition = -1, uFog = -1;
+    GLint uViewProjection = -1, uRight = -1, uUp = -1, uCameraPosition = -1, uFog = -1, uCore = -1;
 };
 
 GlSoftSpritePass::GlSoftSpritePass() : gl_(std::make_unique<Gl>()) {}
@@ -118,6 +119,7 @@ bool GlSoftSpritePass::Init() {
     g.uUp = glGetUniformLocation(g.program, "uUp");
     g.uCameraPosition = glGetUniformLocation(g.program, "uCameraPosition");
     g.uFog = glGetUniformLocation(g.program, "uFog");
+    g.uCore = glGetUniformLocation(g.program, "uCore");
 
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &g.vao);
@@ -174,6 +176,7 @@ int GlSoftSpritePass::Draw(const SceneFrame& scene, const RenderView& view) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2, -2);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUniform1f(g.uCore, 0.45f);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(s.shadows.size()));
         glDisable(GL_POLYGON_OFFSET_FILL);
         ++calls;
@@ -187,6 +190,7 @@ int GlSoftSpritePass::Draw(const SceneFrame& scene, const RenderView& view) {
         };
         point(s.shadows.size());
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glUniform1f(g.uCore, 0);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(s.glows.size()));
         point(0);
         ++calls;

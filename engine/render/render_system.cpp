@@ -87,7 +87,9 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
     out.sprites.Clear();
     if (out.views.empty()) return;
     const World* world = World::Current();
-    CollectSoftSprites(world, out.views.back().position, rs.fog ? rs.fogEndDistance : 1000.f, out.sprites);
+    // Near the main camera, the one the player looks through.
+    Vec3 eye = shaken ? shaken->transform().position() : out.views.front().position;
+    CollectSoftSprites(world, eye, rs.fog ? rs.fogEndDistance : 1000.f, out.sprites);
     for (const MeshRenderer* r : MeshRenderer::AllEnabled()) {
         if (&r->world() != world || r->IsDestroyed()) continue;
         auto& list = out.instances[size_t(r->mesh)];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
@@ -52,6 +53,10 @@ void HitFeedback::ShowHit() {
         push_ = (still + away * knockBack) / knockTime;
         pushLeft_ = knockTime;
     }
+
+    // The body's hit pose, where its animator has one.
+    if (auto* a = gameObject().GetComponentInChildren<engine::Animator>(); a && a->HasParameter("Hit"))
+        a->SetTrigger("Hit");
 
     if (engine::GameObject* sparks = gameObject().FindChild("HitSparks"))
         if (auto* e = sparks->GetComponent<engine::ParticleEmitter>()) e->Burst(10);

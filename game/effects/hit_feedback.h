@@ -6,7 +6,8 @@
 //   "onReceiveDamage": [{"target": "...", "op": "ShowHit"}]
 //
 // The knock-back is away from the player (or, for the player, backwards). Sparks come from a
-// ParticleEmitter on a child named "HitSparks", when there is one.
+// ParticleEmitter on a child named "HitSparks", when there is one; an animator on the object or
+// below it with a "Hit" trigger gets it, for the body's hit pose.
 #include <utility>
 #include <vector>
 

@@ -28,6 +28,9 @@ def car(name, x, z, yaw, colour):
         shape("WheelBL", "Cylinder", "#111111", (-0.5, -0.35, -0.32), (0.35, 0.09, 0.16), rot=(0, 0, 90)),
         shape("WheelBR", "Cylinder", "#111111", (0.5, -0.35, -0.32), (0.35, 0.09, 0.16), rot=(0, 0, 90)),
     ], pos=(x, 0.75, z), rot=(0, yaw, 0), scale=(1.9, 0.9, 4.3))
+    # Two soft discs along the car (offsets are in its unit box).
+    body["components"] += [{"type": "BlobShadow", "radius": 1.3, "opacity": 0.5, "offset": [0, 0, dz]}
+                           for dz in (0.26, -0.26)]
     return body
 
 

@@ -6,6 +6,7 @@ from .city import FOG_RANGE, city
 from .common import obj
 from .gameplay_ui import gameplay_canvas
 from .levels import enemies, level_objects, spawn_points
+from .lighting import day_lighting
 from .people import POLICE_REGISTER, people
 from .player import player, player_camera
 from .shared import ads, environment, sound_manager
@@ -91,5 +92,7 @@ def gameplay_scene():
     objects += scavenging.logic()
     # After the enemies, so a crook stays the first character a play script reads.
     objects += people()
+    # The day's light, once everything it lights is there.
+    objects.append(day_lighting())
     return {"name": "GamePlay", "comment": "Written by scripts/make_scenes.py; edit the script, not this file.",
             "objects": objects}

@@ -1,7 +1,8 @@
 """Pedestrians, the fighter and police officers, and their bodies."""
 
 from . import layout as L
-from .common import ENEMY_LAYER, POLICE, POLICE_DARK, YELLOW, obj, shape
+from .bodies import footsteps, hit_feedback, hit_sparks, person_body, shadow
+from .common import ENEMY_LAYER, POLICE, POLICE_DARK, obj
 from .ui import call
 
 
@@ -76,25 +77,6 @@ OFFICERS = [  # name, waypoints: a beat along one pavement
 POLICE_REGISTER = "PoliceRegister"
 
 
-def person_body(shirt, trousers, skin, cap=None):
-    kids = [
-        shape("LegL", "Capsule", trousers, (-0.12, 0.42, 0), (0.2, 0.42, 0.22)),
-        shape("LegR", "Capsule", trousers, (0.12, 0.42, 0), (0.2, 0.42, 0.22)),
-        shape("Torso", "Capsule", shirt, (0, 1.12, 0), (0.54, 0.37, 0.38)),
-        obj("ArmL", [], [shape("Sleeve", "Capsule", shirt, (0, -0.28, 0), (0.15, 0.3, 0.15)),
-                         shape("Hand", "Sphere", skin, (0, -0.6, 0), (0.13, 0.13, 0.13))], pos=(-0.35, 1.38, 0)),
-        obj("ArmR", [], [shape("Sleeve", "Capsule", shirt, (0, -0.28, 0), (0.15, 0.3, 0.15)),
-                         shape("Hand", "Sphere", skin, (0, -0.6, 0), (0.13, 0.13, 0.13))], pos=(0.35, 1.38, 0)),
-        shape("Head", "Sphere", skin, (0, 1.62, 0), (0.36, 0.38, 0.36)),
-        shape("Hair", "Sphere", "#2b1d12", (0, 1.7, -0.04), (0.37, 0.26, 0.36)),
-    ]
-    if cap:
-        kids += [shape("Cap", "Cylinder", cap, (0, 1.82, 0), (0.38, 0.06, 0.38)),
-                 shape("Peak", "Box", "#111827", (0, 1.78, 0.18), (0.3, 0.03, 0.16)),
-                 shape("Badge", "Box", YELLOW, (0.12, 1.22, 0.19), (0.1, 0.12, 0.03))]
-    return kids
-
-
 def person(name, ai, extra, kids, pos):
     comps = [
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
@@ -102,8 +84,9 @@ def person(name, ai, extra, kids, pos):
         ai,
         {"type": "Animator", "controller": "enemy"},
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
+        shadow(), hit_feedback(), footsteps(0.25),
     ] + extra
-    return obj(name, comps, kids, pos=pos, layer=ENEMY_LAYER)
+    return obj(name, comps, kids + [hit_sparks()], pos=pos, layer=ENEMY_LAYER)
 
 
 def walker_ai(waypoints, seed, **extra):
@@ -124,14 +107,14 @@ def pedestrians():
         ai = walker_ai(points, 301 + i,
                        onTargetFound=[call(path, "CivilianStart_Running")],
                        onReceiveDamage=[call(path, "CivilianStart_Running"),
-                                        call(POLICE_REGISTER, "FindNearestPoliceMan")])
+                                        call(POLICE_REGISTER, "FindNearestPoliceMan"), call(path, "ShowHit")])
         civ = {"type": "CivilianPeople", "civilianGender": gender, "screamingClip": "scream_%d" % (i % 3 + 1)}
         out.append(person(name, ai, [civ], person_body(shirt, trousers, SKIN_TONES[i % len(SKIN_TONES)]),
                           start or points[0]))
     for i, (name, shirt, trousers, start) in enumerate(FIGHTERS):
         path = "People/Pedestrians/" + name
         ai = walker_ai([], 351 + i, fleeFromTarget=False, maxHealth=80, currentHealth=80, attackDamage=5,
-                       attackInterval=1.4, onReceiveDamage=[call(path, "AlertPoliceMan")])
+                       attackInterval=1.4, onReceiveDamage=[call(path, "AlertPoliceMan"), call(path, "ShowHit")])
         out.append(person(name, ai, [{"type": "CivilianAttack"}],
                           person_body(shirt, trousers, SKIN_TONES[(i + 2) % len(SKIN_TONES)]), start))
     return out
@@ -145,7 +128,8 @@ def officers():
               "patrolSpeed": 0.5, "chaseSpeed": 1, "runSpeed": 3, "waypoints": [list(p) for p in points],
               "waypointWait": 3, "maxHealth": 100, "currentHealth": 100, "attackDistance": 1.5,
               "attackDamage": 6, "attackInterval": 1.3, "randomSeed": 401 + i,
-              "onReceiveDamage": [call(path, "AlertPoliceMan"), call(path, "PlayOneShot", "punch_hit")],
+              "onReceiveDamage": [call(path, "AlertPoliceMan"), call(path, "PlayOneShot", "punch_hit"),
+                                  call(path, "ShowHit")],
               "onAttack": [call(path, "PlayOneShot", "punch_hit")],
               "onDead": [call(path, "RemoveThisPoliceMan")]}
         out.append(person(name, ai, [{"type": "PoliceMan"}],

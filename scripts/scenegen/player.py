@@ -2,6 +2,7 @@
 
 import math
 
+from .bodies import footsteps, hero_body, hit_feedback, hit_sparks, shadow
 from .common import (
     DETECTOR_LAYER, NOT_CHARACTERS, NOT_PLAYER, ORANGE, PLAYER_LAYER, POLICE, POLICE_DARK,
     WHITE, YELLOW, mesh, obj, shape)
@@ -20,7 +21,9 @@ POWER_POINTS = [("HandPointR", (0.34, 0.8, 0.3)), ("HandPointL", (-0.34, 0.8, 0.
 
 
 def burst(name, parts):
-    return obj(name, [{"type": "Animation", "clips": ["power_burst"], "playAutomatically": True}],
+    # A glow in the burst's own colour makes a power read at a glance, even small on screen.
+    glow = {"type": "Glow", "size": 2.4, "color": parts[0][2] + "cc"}
+    return obj(name, [{"type": "Animation", "clips": ["power_burst"], "playAutomatically": True}, glow],
                [shape(n, kind, colour, pos, size) for n, kind, colour, pos, size in parts], active=False)
 
 
@@ -56,18 +59,30 @@ def glint(fx, feet, chest, hand, other):
 
 
 # --- The player ------------------------------------------------------------------------------
+def jet_particles(k):
+    """Flames from the two burners (k 0, 1) and a pale trail behind them (k 2, 3). Brighter,
+    bigger and denser as the flight speeds up (JetpackFlame)."""
+    if k < 2:
+        return {"type": "ParticleEmitter", "rate": 55, "lifetime": 0.28, "speed": 3.2, "direction": [0, -1, 0],
+                "spread": 9, "startSize": 0.34, "endSize": 0.08, "startColor": "#fff1b8ff",
+                "endColor": "#ff4d1a00", "maxParticles": 48, "seed": 11 + k}
+    return {"type": "ParticleEmitter", "rate": 16, "lifetime": 0.9, "speed": 1.2, "direction": [0, -1, -0.3],
+            "spread": 20, "drag": 1.2, "startSize": 0.22, "endSize": 0.6, "startColor": "#ffd9a855",
+            "endColor": "#8a8a9a00", "maxParticles": 32, "seed": 21 + k}
+
+
 def player():
     (x, y, z), yaw = SPAWNS[0]
     skin = "#e8b98e"
     trails = []
     for k, (tx, ty, s, colour) in enumerate([(-0.13, -0.2, 0.16, ORANGE), (0.13, -0.2, 0.16, ORANGE),
                                              (-0.13, -0.55, 0.1, YELLOW), (0.13, -0.55, 0.1, YELLOW)]):
-        comps = [mesh("Sphere", colour)]
+        comps = [mesh("Sphere", colour), jet_particles(k)]
         if k == 0:
             # The burner's roar comes and goes with the flames.
             comps.append({"type": "AudioSource", "clip": "jetpack_thrust", "loop": True, "volume": 0.6})
         trails.append(obj("Trail%d" % k, comps, pos=(tx, ty, -0.05), scale=(s, s * 2.2, s), active=False))
-    jetpack = obj("Jetpack", [], [
+    jetpack = obj("Jetpack", [{"type": "JetpackFlame", "idle": 0.7, "full": 2, "fullSpeed": 14}], [
         shape("Tank", "Box", "#9ca3af", (0, 0, 0), (0.46, 0.58, 0.22)),
         shape("NozzleL", "Cylinder", "#374151", (-0.13, -0.34, -0.02), (0.12, 0.07, 0.12)),
         shape("NozzleR", "Cylinder", "#374151", (0.13, -0.34, -0.02), (0.12, 0.07, 0.12)),
@@ -81,21 +96,7 @@ def player():
         dict({"type": "Glint_EffectEvent2"}, **glint(("Aura3", "Halo", "Fireball", "Flare"), "FeetPoint",
                                                       "ChestPoint", "HandPointR", "ChestPoint")),
     ], [obj(n, pos=p) for n, p in POWER_POINTS] + [
-        shape("LegL", "Capsule", POLICE_DARK, (-0.12, 0.42, 0), (0.2, 0.42, 0.22)),
-        shape("LegR", "Capsule", POLICE_DARK, (0.12, 0.42, 0), (0.2, 0.42, 0.22)),
-        shape("BootL", "Box", "#111827", (-0.12, 0.06, 0.04), (0.18, 0.12, 0.3)),
-        shape("BootR", "Box", "#111827", (0.12, 0.06, 0.04), (0.18, 0.12, 0.3)),
-        shape("Torso", "Capsule", POLICE, (0, 1.12, 0), (0.52, 0.36, 0.36)),
-        shape("Belt", "Cylinder", "#111827", (0, 0.84, 0), (0.5, 0.05, 0.38)),
-        shape("Badge", "Box", YELLOW, (0.12, 1.2, 0.2), (0.1, 0.12, 0.03)),
-        shape("ArmL", "Capsule", POLICE, (-0.34, 1.1, 0), (0.14, 0.3, 0.14)),
-        shape("ArmR", "Capsule", POLICE, (0.34, 1.1, 0), (0.14, 0.3, 0.14)),
-        shape("HandL", "Sphere", skin, (-0.34, 0.8, 0), (0.13, 0.13, 0.13)),
-        shape("HandR", "Sphere", skin, (0.34, 0.8, 0), (0.13, 0.13, 0.13)),
-        shape("Head", "Sphere", skin, (0, 1.62, 0), (0.36, 0.38, 0.36)),
-        shape("Cap", "Cylinder", POLICE_DARK, (0, 1.8, 0), (0.38, 0.06, 0.38)),
-        shape("Peak", "Box", "#111827", (0, 1.76, 0.18), (0.3, 0.03, 0.16)),
-        shape("Visor", "Box", "#0f172a", (0, 1.64, 0.16), (0.26, 0.07, 0.06)),
+        *hero_body(POLICE, POLICE_DARK, skin, YELLOW),
         jetpack,
     ])
     return obj("Player", [
@@ -104,11 +105,13 @@ def player():
         {"type": "PlayerCharacterController", "freeWalkSpeed": 3, "freeRunningSpeed": 5, "jumpSpeed": 6,
          "groundLayers": NOT_PLAYER, "maxHealth": 100, "currentHealth": 100,
          "attackRange": 1.9, "attackAngle": 110, "attackDamage": 25, "attackCooldown": 0.4,
-         "onDead": [call("GamePlay", "OnPlayer_Death_Change"), call("GameOver", "LevelFailed")]},
+         "onDead": [call("GamePlay", "OnPlayer_Death_Change"), call("GameOver", "LevelFailed")],
+         "onReceiveDamage": [call("Player", "ShowHit")]},
         {"type": "TpsPlayerController"},
         drive_vehicle_tps(),
         {"type": "AudioSource", "clip": "punch_hit", "playOnAwake": False, "volume": 0.8},
-    ], [body, power_effects(), car_detector(), map_camera()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
+        shadow(0.45, 0.66), dict(hit_feedback(0.3), shake=0.16), footsteps(0.45, 0.8),
+    ], [body, power_effects(), car_detector(), map_camera(), hit_sparks()], pos=(x, y, z), rot=(0, yaw, 0), tag="Player", layer=PLAYER_LAYER)
 
 
 def map_camera():

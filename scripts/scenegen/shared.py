@@ -19,9 +19,14 @@ def sound_manager(menu=False):
          "parkingComplete_Clip": "parking_complete", "xpIncreament_Clip": "xp_up", "xpDecreament_Clip": "xp_down",
          "carPurchased_Clip": "purchase", "timerWarning_Clip": "timer_warning"},
     ], [
-        obj("Music", [{"type": "AudioSource", "clip": music, "loop": True, "volume": 0.55, "playOnAwake": True}]),
+        obj("Music", [{"type": "AudioSource", "clip": music, "loop": True, "volume": 0.55, "playOnAwake": True,
+                       "group": "Music"}]),
         obj("Jingles", [{"type": "AudioSource", "playOnAwake": False, "volume": 1}]),
-    ])
+    ] + ([] if menu else [
+        # The city's own sound under everything else.
+        obj("Ambience", [{"type": "AudioSource", "clip": "city_ambience", "loop": True, "volume": 0.3,
+                          "playOnAwake": True}]),
+    ]))
 
 
 def ads():

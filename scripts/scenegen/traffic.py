@@ -73,6 +73,9 @@ def traffic_car(i, loop, share, colour, driver, vocal):
         {"type": "BoxCollider", "center": [0, 0.8, 0], "size": [1.9, 1.4, 4.3]},
         {"type": "CivilianCar", "driverGender": driver, "hornClip": "car_horn", "driverVocal": vocal,
          "wheelRotation": [path + "/" + w[0] for w in wheels], "TyreSpeed": 720},
+        {"type": "EngineSound", "volume": 0.35, "topSpeed": 12},
+        {"type": "BlobShadow", "radius": 1.3, "opacity": 0.5, "offset": [0, 0, 1.1]},
+        {"type": "BlobShadow", "radius": 1.3, "opacity": 0.5, "offset": [0, 0, -1.1]},
     ], [
         shape("Body", "Box", colour, (0, 0.8, 0), (1.9, 0.8, 4.3)),
         shape("Cabin", "Box", "#1f2937", (0, 1.45, -0.2), (1.6, 0.6, 2.3)),

@@ -8,6 +8,10 @@
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_render_backend.h"
+#include "engine/render/glow.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -62,6 +66,25 @@ void BuildScene(World& w) {
     mc->backgroundColor = {0.1f, 0.1f, 0.15f, 1};
 
     Shape(w, MeshShape::Plane, {0, 0, 0}, {6, 1, 20}, {0.35f, 0.6f, 0.3f, 1});
+    // Soft sprites: a warm pool of light on the grass and a glow facing the camera.
+    GameObject* pool = w.CreateObject("Pool");
+    pool->transform().localPosition = {1.5f, 0.03f, -3};
+    auto* pg = pool->AddComponent<Glow>();
+    pg->flat = true;
+    pg->size = 4;
+    pg->color = {1, 0.8f, 0.4f, 0.8f};
+    GameObject* spark = w.CreateObject("Spark");
+    spark->transform().localPosition = {-1.2f, 2.6f, 0};
+    spark->AddComponent<Glow>()->size = 1.5f;
+    // Blob shadows on the grass under the sphere and the capsule.
+    GameObject* ground = w.CreateObject("Ground");
+    ground->transform().localPosition = {0, -0.5f, 0};
+    ground->AddComponent<BoxCollider>()->size = {12, 1, 40};
+    for (Vec3 at : {Vec3{-1.2f, 0, 0}, Vec3{1.5f, 0, 0}}) {
+        GameObject* o = w.CreateObject("Caster");
+        o->transform().localPosition = at;
+        o->AddComponent<BlobShadow>()->radius = 1.1f;
+    }
     Shape(w, MeshShape::Box, {-4, 1, 0}, {2, 2, 2}, {0.9f, 0.2f, 0.2f, 1}, {0, 30, 0});
     Shape(w, MeshShape::Sphere, {-1.2f, 1, 0}, {2, 2, 2}, {0.2f, 0.5f, 0.95f, 1});
     Shape(w, MeshShape::Capsule, {1.5f, 1, 0}, {1, 1, 1}, {0.95f, 0.8f, 0.2f, 1});
@@ -135,6 +158,8 @@ int main(int argc, char** argv) {
     RenderSystem render(*backend);
     world.AddSystem(&ui);
     world.AddSystem(&render);
+    PhysicsWorld physics;
+    world.AddSystem(&physics);
     BuildScene(world);
     Button* held = BuildUi(world);
     for (int i = 0; i < 3; ++i) {
