@@ -32,7 +32,7 @@ public:
     std::string windowPrefix = "Windows"; // window bands, found by name
     float litWindowShare = 0.55f;         // of the bands, chosen the same way each time
     engine::Color lampColor{1, 0.86f, 0.55f, 1};
-    engine::Color windowColor{1, 0.83f, 0.5f, 1};
+    engine::Color windowColor{1, 0.78f, 0.42f, 1};
 
     void Start() override;
     // Sets the look of a day (1-based) now.

@@ -63,12 +63,12 @@ def jet_particles(k):
     """Flames from the two burners (k 0, 1) and a pale trail behind them (k 2, 3). Brighter,
     bigger and denser as the flight speeds up (JetpackFlame)."""
     if k < 2:
-        return {"type": "ParticleEmitter", "rate": 55, "lifetime": 0.28, "speed": 3.2, "direction": [0, -1, 0],
-                "spread": 9, "startSize": 0.34, "endSize": 0.08, "startColor": "#fff1b8ff",
-                "endColor": "#ff4d1a00", "maxParticles": 48, "seed": 11 + k}
-    return {"type": "ParticleEmitter", "rate": 16, "lifetime": 0.9, "speed": 1.2, "direction": [0, -1, -0.3],
-            "spread": 20, "drag": 1.2, "startSize": 0.22, "endSize": 0.6, "startColor": "#ffd9a855",
-            "endColor": "#8a8a9a00", "maxParticles": 32, "seed": 21 + k}
+        return {"type": "ParticleEmitter", "rate": 40, "lifetime": 0.22, "speed": 3, "direction": [0, -1, 0],
+                "spread": 8, "startSize": 0.26, "endSize": 0.06, "startColor": "#ffb04dbb",
+                "endColor": "#ff3b1000", "maxParticles": 36, "seed": 11 + k}
+    return {"type": "ParticleEmitter", "rate": 12, "lifetime": 0.8, "speed": 1.2, "direction": [0, -1, -0.3],
+            "spread": 20, "drag": 1.2, "startSize": 0.18, "endSize": 0.5, "startColor": "#ff9a5a30",
+            "endColor": "#7a7a8a00", "maxParticles": 24, "seed": 21 + k}
 
 
 def player():
