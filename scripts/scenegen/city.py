@@ -8,7 +8,7 @@ from . import layout as L
 from .buildings import (BUILDING_COLOURS, CONTAINERS, ROOFS, SHEDS, WALLS, building, container, house, tower,
                         warehouse)
 from .common import mesh, obj, r2, shape
-from .furniture import barrier, bench, car, cone, dumpster, lamp, police_car, tree  # noqa: F401 (re-exported)
+from .furniture import CYLINDER_BOX, barrier, bench, car, cone, dumpster, lamp, police_car, tree  # noqa: F401 (re-exported)
 from . import landmarks as LM
 
 ASPHALT = "#3b4048"
@@ -238,7 +238,7 @@ def park(rng):
             shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.02, cz), (0.5, 1, inner / 10)),
             shape("CrossPath", "Plane", "#d6cfc2", (cx, 0.021, PARK_PATH_Z), (inner / 10, 1, 0.5)),
             obj("Pond", [], [
-                obj("Rim", [mesh("Cylinder", "#9ca3af"), {"type": "BoxCollider"}], pos=(0, 0.2, 0),
+                obj("Rim", [mesh("Cylinder", "#9ca3af"), CYLINDER_BOX], pos=(0, 0.2, 0),
                     scale=(2 * POND_RADIUS, 0.2, 2 * POND_RADIUS)),
                 shape("Water", "Cylinder", WATER, (0, 0.42, 0), (2 * POND_RADIUS - 1, 0.03, 2 * POND_RADIUS - 1)),
             ], pos=(LANDMARKS["Pond"][0], 0, LANDMARKS["Pond"][1]))]

@@ -2,10 +2,13 @@
 
 from .common import ORANGE, POLICE, RED, WHITE, mesh, obj, shape
 
+# A cylinder mesh is two units tall; its collider box must be too, or it floats off the ground.
+CYLINDER_BOX = {"type": "BoxCollider", "size": [1, 2, 1]}
+
 
 def tree(name, x, z, s=1.0):
     return obj(name, [], [
-        obj("Trunk", [mesh("Cylinder", "#6b4f2a"), {"type": "BoxCollider"}], pos=(0, 1.2 * s, 0),
+        obj("Trunk", [mesh("Cylinder", "#6b4f2a"), CYLINDER_BOX], pos=(0, 1.2 * s, 0),
             scale=(0.32 * s, 1.2 * s, 0.32 * s)),
         shape("Crown", "Sphere", "#3f7d3a", (0, 3.3 * s, 0), (2.8 * s, 2.6 * s, 2.8 * s)),
         shape("Crown2", "Sphere", "#4b8f43", (0.5 * s, 4.1 * s, 0.3 * s), (1.8 * s, 1.7 * s, 1.8 * s)),
@@ -14,7 +17,7 @@ def tree(name, x, z, s=1.0):
 
 def lamp(name, x, z):
     return obj(name, [], [
-        obj("Pole", [mesh("Cylinder", "#374151"), {"type": "BoxCollider"}], pos=(0, 2.5, 0), scale=(0.16, 2.5, 0.16)),
+        obj("Pole", [mesh("Cylinder", "#374151"), CYLINDER_BOX], pos=(0, 2.5, 0), scale=(0.16, 2.5, 0.16)),
         shape("Arm", "Box", "#374151", (0.5, 4.9, 0), (1.1, 0.12, 0.12)),
         shape("Lamp", "Box", "#fde68a", (1.0, 4.8, 0), (0.5, 0.18, 0.3)),
     ], pos=(x, 0, z))

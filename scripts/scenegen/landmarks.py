@@ -7,7 +7,7 @@ says what of it is solid, for the street graph's clearance check.
 import math
 
 from .common import obj, shape
-from .furniture import bench, tree
+from .furniture import CYLINDER_BOX, bench, tree
 
 
 def radio_tower(x, z):
@@ -132,7 +132,7 @@ def fountain_square():
             shape("LawnSE", "Plane", "#5e8f4c", (8.5, 0.015, -8.5), (0.9, 1, 0.9)),
             shape("LawnSW", "Plane", "#5e8f4c", (-8.5, 0.015, -8.5), (0.9, 1, 0.9)),
             obj("Fountain", [], [
-                obj("Basin", [mesh_cyl("#9ca3af"), {"type": "BoxCollider"}], pos=(0, 0.35, 0), scale=(6, 0.35, 6)),
+                obj("Basin", [mesh_cyl("#9ca3af"), CYLINDER_BOX], pos=(0, 0.35, 0), scale=(6, 0.35, 6)),
                 shape("Water", "Cylinder", "#5aa9e6", (0, 0.72, 0), (5.4, 0.03, 5.4)),
                 shape("Column", "Cylinder", "#cbd5e1", (0, 1.4, 0), (0.6, 1.0, 0.6)),
                 shape("Spray", "Sphere", "#a5d8ff", (0, 2.6, 0), (1.2, 1.0, 1.2)),

@@ -1,0 +1,118 @@
+// The shipped city: the street graph's lines are walkable in the real scene, and each of the
+// first five days starts far from its crooks, with time to look round before they come.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "game/core/game_play_script.h"
+#include "kit/character/ai_character.h"
+#include "kit/character/third_person_controller.h"
+#include "tests/game/core/gameplay_fixture.h"
+
+namespace {
+
+const std::string kScenes = SKY_TEST_DATA "/../../scenes";
+
+nlohmann::json Streets() {
+    std::ifstream in(kScenes + "/streets.json");
+    EXPECT_TRUE(in.good()) << kScenes << "/streets.json";
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+class ShippedCity : public test::GameplayFixture {
+protected:
+    static std::unique_ptr<test::TestWorld> BootShipped(int level) {
+        game::GameConstants::levelNo = level;
+        game::GameManager::Instence.Reset();
+        kit::AdsService::Reset();
+        game::AdvertoManager::ResetForTests();
+        return std::make_unique<test::TestWorld>("GamePlay", kScenes);
+    }
+};
+
+float Flat(engine::Vec3 a, engine::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+TEST_F(ShippedCity, StreetGraphLinesRunClearOfEverythingSolid) {
+    nlohmann::json g = Streets();
+    ASSERT_FALSE(g.is_discarded());
+    ASSERT_EQ(g.value("version", 0), 1);
+    auto t = BootShipped(1);
+    t->Frames(2);
+    // What moves is not the graph's business; everything standing is.
+    for (const char* moving : {"Traffic", "People", "Enemies", "Player"})
+        if (engine::GameObject* o = t->Find(moving)) o->SetActive(false);
+    engine::Physics::SyncTransforms();
+
+    const auto& nodes = g["nodes"];
+    const float side = 0.9f * g["clearance"].get<float>();
+    int blocked = 0;
+    for (const auto& e : g["edges"]) {
+        const auto& a = nodes.at(e[0].get<size_t>());
+        const auto& b = nodes.at(e[1].get<size_t>());
+        engine::Vec3 from{a[0].get<float>(), 0, a[1].get<float>()}, to{b[0].get<float>(), 0, b[1].get<float>()};
+        float length = Flat(from, to);
+        ASSERT_GT(length, 0.1f);
+        engine::Vec3 across{-(to.z - from.z) / length * side, 0, (to.x - from.x) / length * side};
+        for (float height : {0.3f, 1.2f})
+            for (float k : {-1.f, 0.f, 1.f}) {
+                engine::Vec3 lift{across.x * k, height, across.z * k};
+                engine::RaycastHit hit;
+                if (engine::Physics::Linecast(from + lift, to + lift, hit) && ++blocked <= 10)
+                    ADD_FAILURE() << "edge " << e.dump() << " from (" << from.x << ", " << from.z << ") to (" << to.x
+                                  << ", " << to.z << ") runs into " << hit.transform()->gameObject().Path() << " at ("
+                                  << hit.point.x << ", " << hit.point.z << ")";
+            }
+    }
+    EXPECT_EQ(blocked, 0);
+
+    // The walls stand where the file says, on foot and high in the air: cast along two streets.
+    const auto& bounds = g["bounds"];
+    for (float height : {1.f, 150.f}) {
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast({20, height, 20}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.point.z, bounds[3].get<float>(), 0.5f) << hit.transform()->gameObject().Path();
+        ASSERT_TRUE(engine::Physics::Raycast({-20, height, -20}, {-1, 0, 0}, hit));
+        EXPECT_NEAR(hit.point.x, bounds[0].get<float>(), 0.5f) << hit.transform()->gameObject().Path();
+    }
+}
+
+// Standing still at the start, nobody comes for the player in the first seconds of a day, and
+// the nearest crook is a walk away.
+TEST_F(ShippedCity, EachDayStartsFarFromItsCrooks) {
+    struct Day {
+        int level;
+        std::vector<int> enemies;
+        float nearest;  // metres, at least
+    };
+    const Day days[] = {{1, {0}, 80}, {2, {1, 2}, 40}, {3, {3, 4, 5}, 40}, {4, {6, 7, 8}, 40},
+                        {5, {9, 10, 11, 12, 13, 14, 15, 16, 17}, 60}};
+    for (const Day& d : days) {
+        SCOPED_TRACE("day " + std::to_string(d.level));
+        auto t = BootShipped(d.level);
+        ToObjective(*t);
+        ASSERT_TRUE(t->Click("Canvas/ObjectiveDialog/Box/Ok"));
+        t->Seconds(8);
+        engine::GameObject* player = t->Find("Player");
+        auto* hero = player->GetComponent<kit::ThirdPersonController>();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->currentHealth, hero->maxHealth);
+        float nearest = 1e9f;
+        for (int i : d.enemies) {
+            engine::GameObject* e = t->Find("Enemies/Enemy" + std::to_string(i + 1));
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(e->ActiveInHierarchy());
+            auto* ai = e->GetComponent<kit::AICharacter>();
+            EXPECT_EQ(ai->state, kit::AIState::Patrol) << e->Path();
+            nearest = std::min(nearest, Flat(e->transform().position(), player->transform().position()));
+        }
+        EXPECT_GE(nearest, d.nearest);
+    }
+}
