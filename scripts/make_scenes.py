@@ -19,6 +19,7 @@ from scenegen.common import CHECK, write
 from scenegen.gameplay import gameplay_scene
 from scenegen.menus import mainmenu_scene
 from scenegen.prefabs import bag_prefab, enemy_prefab
+from scenegen.scavenging import slider_clip
 from scenegen.splash import splash_scene
 from scenegen.streetgraph import street_graph
 
@@ -42,6 +43,7 @@ def main():
     write("anim/map_show.clip.json", map_toggle_clip(True))
     write("anim/power_burst.clip.json", power_burst_clip())
     write("anim/map_hide.clip.json", map_toggle_clip(False))
+    write("anim/SliderAnimation.clip.json", slider_clip())
 
 
 if __name__ == "__main__":

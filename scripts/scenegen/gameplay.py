@@ -87,7 +87,7 @@ def gameplay_scene():
                                                                  hero, player_camera()] + vehicles() + [canvas]
     # Days 6 to 10: their bins and heaps, the finds panel, the closing screen, their logic.
     scavenging.add_spots(levels)
-    scavenging.add_ui(canvas)
+    scavenging.add_ui(canvas, objects)
     scavenging.equip_player(hero)
     objects += scavenging.logic()
     # After the enemies, so a crook stays the first character a play script reads.

@@ -13,14 +13,16 @@ import random
 from . import layout as L
 from .common import GREEN, ORANGE, PANEL, WHITE, YELLOW, mesh, obj, r2, shape
 from .levels import SPAWNS
-from .ui import button, call, label, panel, rect, shade, text
+from .ui import button, call, image, label, panel, rect, shade
 
 FIRST_DAY = 6
 ITEMS_TO_COLLECT = [6, 6, 7, 7, 8]   # the level table's item column for days 6 to 10
 SPARE = 2                            # spots beyond the day's number, so a player may pass some by
 FOOD_HEALTH = 35
 HUNGER = 1.0                         # health a second
-REACH = (15, 75)                     # distance of a day's spots from its start, metres
+# Distance of each day's spots from its start, metres: set so that finding the day's number,
+# nearest first, takes about half to two thirds of the day.
+REACH = {6: (15, 75), 7: (30, 95), 8: (15, 75), 9: (30, 100), 10: (15, 62)}
 APART = 18                           # spots of one day at least this far apart
 KERB = 5.0                           # spot centre from the street's centre line
 ALONG = 30.5                         # from the segment's start: past the parked cars, short of the crossing
@@ -80,7 +82,7 @@ def day_spots(day, taken):
     (sx, _, sz), _ = SPAWNS[day - 1]
     rng = random.Random(SEED + day)
     want = ITEMS_TO_COLLECT[day - FIRST_DAY] + SPARE
-    near = [p for p in kerb_spots() + park_spots() if REACH[0] <= math.hypot(p[0] - sx, p[1] - sz) <= REACH[1]]
+    near = [p for p in kerb_spots() + park_spots() if REACH[day][0] <= math.hypot(p[0] - sx, p[1] - sz) <= REACH[day][1]]
     near.sort(key=lambda p: (p[0], p[1]))
     rng.shuffle(near)
     out = []
@@ -185,11 +187,71 @@ def closing_screen():
     return shade("CampaignEnd", [box])
 
 
-def add_ui(canvas):
-    """The finds panel on the player's interface; the closing screen right over the result panel."""
+COLLECTED = "Canvas/CollectedItems"
+SLIDER = "Canvas/RewardSlider"
+SLIDER_HALF = 500       # the bar's half width; the arrow sweeps it in SLIDER_SWEEP seconds
+SLIDER_SWEEP = 2.0
+
+
+def collected_items_panel():
+    """The collected-items panel: the last find's picture and description, and a close button."""
+    return panel("CollectedItems", "ML", (30, 60), (440, 240), PANEL, [
+        obj("ItemBox", [rect("TL", (20, -20), (120, 120), (0, 1)), image("#ffffff40")]),
+        label("Unlocked", "NEW!", 30, "TL", (20, -150), (120, 50), YELLOW, pivot=(0, 1), active=False),
+        label("ItemText", "", 30, "TR", (-20, -20), (260, 200), WHITE, "UpperLeft", pivot=(1, 1), wrap=True),
+        button("Back", "X", "TR", (10, 10), (70, 70), "#475569", [call(COLLECTED, "BackButton_OnClick")],
+               font=36, pivot=(1, 1)),
+    ], active=False, pivot=(0, 0.5), extra=[{
+        "type": "GarbageItems_UI", "itemContainer_image": COLLECTED + "/ItemBox", "item_text": COLLECTED + "/ItemText",
+        "defaultItem_Image": "", "Collector_UI": COLLECTED, "gameSlider_UI": SLIDER,
+        "itemUnlockSprite": COLLECTED + "/Unlocked"}])
+
+
+def reward_slider():
+    """The reward slider's dialog: stop the arrow on green for the bonus."""
+    bar = SLIDER + "/Box/Bar"
+    zones = [("RedLeft", "redstop", -300, 400, "#dc2626"), ("Green", "greenstop", 0, 200, GREEN),
+             ("RedRight", "redstop", 300, 400, "#dc2626")]
+    bar_kids = [obj(name, [rect("C", (x, 0), (w, 70)), image(colour, raycast=False),
+                           {"type": "BoxCollider2D", "size": [w, 70]}], tag=tag) for name, tag, x, w, colour in zones]
+    bar_kids.append(obj("Arrow", [rect("C", (0, 0), (24, 110)), image(WHITE, raycast=False),
+                                  {"type": "BoxCollider2D", "size": [24, 110]},
+                                  {"type": "Animation", "clips": ["SliderAnimation"]},
+                                  {"type": "SliderArrow", "_garabageItem_UI": COLLECTED, "sliderAnimation": bar + "/Arrow",
+                                   "arrowCllider": bar + "/Arrow", "resultArrow": SLIDER + "/Box/Result"}]))
+    box = panel("Box", "C", (0, 0), (1200, 620), PANEL, [
+        label("Title", "STOP ON GREEN FOR A BONUS", 52, "TC", (0, -40), (1100, 80), YELLOW, pivot=(0.5, 1)),
+        obj("Bar", [rect("C", (0, 40), (2 * SLIDER_HALF, 70))], bar_kids),
+        label("Result", "", 56, "C", (0, 150), (700, 80)),
+        button("Stop", "STOP", "BC", (-160, 50), (280, 120), GREEN, [call(bar + "/Arrow", "StopTheSlider")],
+               pivot=(0.5, 0)),
+        button("Close", "CLOSE", "BC", (160, 50), (280, 120), "#475569", [call(COLLECTED, "CloseSlidingDialog")],
+               pivot=(0.5, 0)),
+    ])
+    # The result label starts switched off; the slider turns it on to judge a stop.
+    box["children"][2]["components"][1]["enabled"] = False
+    return shade("RewardSlider", [box], extra=[{"type": "GameSliderScript"}])
+
+
+def slider_clip():
+    return {"length": SLIDER_SWEEP, "wrap": "PingPong", "tracks": [
+        {"property": "position.x", "keys": [[0, -SLIDER_HALF], [SLIDER_SWEEP, SLIDER_HALF]]}]}
+
+
+def add_ui(canvas, objects):
+    """The finds panel on the player's interface, the collected-items panel and its reward slider
+    (unless the interface has them already), and the closing screen right over the result panel."""
     kids = canvas["children"]
     player_ui = next(o for o in kids if o["name"] == "PlayerUI")
     player_ui.setdefault("children", []).append(finds_panel())
+    at = next(i for i, o in enumerate(kids) if o["name"] == "CollectedItems")
+    if not any(c.get("type") == "GarbageItems_UI" for c in kids[at].get("components", [])):
+        kids[at] = collected_items_panel()
+        kids.insert(at, reward_slider())   # under the result panel, which stops presses reaching it
+        for o in objects:
+            for c in o.get("components", []):
+                if c.get("type") == "GameManager":
+                    c.setdefault("_garbageItemUIScript", COLLECTED)
     at = next(i for i, o in enumerate(kids) if o["name"] == "ResultPanel")
     kids.insert(at + 1, closing_screen())
 
