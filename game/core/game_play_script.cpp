@@ -310,7 +310,9 @@ void GamePlayScript::FixedUpdate() {
 
 void GamePlayScript::FlightStep() {
     GameManager* gm = Registry();
-    if (gm) {
+    if (gm && sit) {
+        Show(gm->flying_btn, false);  // no flight from a car seat or a motorbike
+    } else if (gm) {
         if (PlayerCharacterController* c = Character(); c && c->isJumping) Show(gm->flying_btn, false);
         if (engine::Animator* a = CharacterAnimator(); a && a->HasParameter("GroundDistance")) {
             // Offered only near the ground; exactly at the threshold the button stays as it is.

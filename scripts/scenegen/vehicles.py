@@ -82,7 +82,8 @@ def parked_car(name, x, z, yaw, colour):
         shape("TailR", "Box", "#ef4444", (0.6, 0.8, -2.16), (0.35, 0.14, 0.04)),
         # The driver's door on the left: it swings open about its front edge.
         obj("Door", [], [shape("Panel", "Box", colour, (0, 0, -0.55), (0.06, 0.6, 1.1))], pos=(-0.97, 0.75, 0.45)),
-        obj("SitPoint", pos=(-0.42, 0.0, -0.2)),
+        # Low enough that the driver's cap stays under the roof.
+        obj("SitPoint", pos=(-0.42, -0.12, -0.2)),
         # Where the player stands to get in: beside the door, facing along the car.
         obj("Handle", [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [1.4, 2, 1.8]}],
             pos=(-1.75, 0, 0.1), tag="HandleTrigger"),
@@ -175,8 +176,8 @@ def vehicle_controls():
                            [call(pedals, op + "_OnUp")], font=font)
 
     driving = obj("DrivingControls", [rect("fill"), {"type": "DriveButtons"}], [
-        pedal("Left", "\u25c0", "BL", (150, 190), (200, 200), POLICE_DARK, "Left", 80),
-        pedal("Right", "\u25b6", "BL", (390, 190), (200, 200), POLICE_DARK, "Right", 80),
+        pedal("Left", "\u2190", "BL", (150, 190), (200, 200), POLICE_DARK, "Left", 80),
+        pedal("Right", "\u2192", "BL", (390, 190), (200, 200), POLICE_DARK, "Right", 80),
         pedal("Gas", "GAS", "BR", (-190, 190), (250, 250), GREEN, "Throttle", 52),
         pedal("Brake", "BRAKE", "BR", (-450, 160), (190, 190), RED, "Brake", 40),
         button("GetOut", "GET OUT  E", "BR", (-190, 440), (260, 120), ORANGE,

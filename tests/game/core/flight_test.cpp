@@ -80,16 +80,19 @@ TEST_F(Flight, TheToggleIsOfferedOnlyNearTheGround) {
         bool jumping;
         bool before;
         bool after;
+        bool seated = false;
     } cases[] = {
         {0.24f, false, false, true},  {0.26f, false, true, false},
         {0.25f, false, true, true},   {0.25f, false, false, false},  // at the threshold it stays
         {0.10f, true, true, true},    // a jump near the ground keeps it
         {0.26f, true, true, false},   {0.25f, true, true, false},    // until the jump is higher
+        {0.10f, false, true, false, true},  {0.10f, false, false, false, true},  // never from a seat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("distance " + std::to_string(c.groundDistance) + (c.jumping ? " jumping" : "") +
-                     (c.before ? ", shown before" : ", hidden before"));
+                     (c.seated ? " seated" : "") + (c.before ? ", shown before" : ", hidden before"));
         pc->isJumping = c.jumping;
+        gp->sit = c.seated;
         animator->SetFloat("GroundDistance", c.groundDistance);
         FlyingBtn()->SetActive(c.before);
         t->Frames(1);
