@@ -11,6 +11,8 @@
 #include "game/core/game_settings.h"
 #include "game/menus/game_utilities.h"
 #include "kit/ads/ads_service.h"
+#include "kit/input/look_capture.h"
+#include "kit/input/menu_navigator.h"
 
 namespace game {
 namespace {
@@ -48,6 +50,9 @@ bool StartServices(engine::Runtime& runtime, const std::string& dataDir, std::st
     if (!AdvertoManager::AssignAdUnits(error)) return false;
     kit::AdsService::ConfigureFromDataDir(dir);
     runtime.AddSystem(std::make_unique<AdsStartup>());
+    // The desktop's keyboard and pad through the menus, and the mouse captured in play.
+    runtime.AddSystem(std::make_unique<kit::MenuNavigator>());
+    runtime.AddSystem(std::make_unique<kit::LookCapture>());
     return true;
 }
 

@@ -140,7 +140,8 @@ void World::Frame(float realSeconds) {
         for (auto& w : endOfNextFrame_) endOfFrame_.push_back(std::move(w));
         endOfNextFrame_.clear();
     }
-    for (System* s : systems_) s->OnFrameStart();
+    // By index: a system may add another while the world steps them (the ads start-up does).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameStart();
     RunStarts();
 
     // Fixed steps from an accumulator of scaled time, with a bounded catch-up.
@@ -151,7 +152,7 @@ void World::Frame(float realSeconds) {
         Time::inFixedStep = true;
         Time::deltaTime = step;
         CallAll<Component::kNoFixedUpdate>([](Component* c) { c->FixedUpdate(); });
-        for (System* s : systems_) s->OnFixedStep();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep();
         fixedAccumulator_ -= step;
         ++steps;
     }
@@ -164,11 +165,11 @@ void World::Frame(float realSeconds) {
         CallAll<Component::kNoUpdate>([](Component* c) { c->Update(); });
     }
     routines_.Tick(Time::time, Time::unscaledTime);
-    for (System* s : systems_) s->OnPostUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPostUpdate();
     {
         CallAll<Component::kNoLateUpdate>([](Component* c) { c->LateUpdate(); });
     }
-    for (System* s : systems_) s->OnRender();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
 
     FlushDestroyQueue();
     if (!endOfFrame_.empty()) {
@@ -179,7 +180,7 @@ void World::Frame(float realSeconds) {
     }
     Compact();
     Prefs::FlushIfDirty();
-    for (System* s : systems_) s->OnEndFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndFrame();
     inFrame_ = false;
 }
 

@@ -70,6 +70,21 @@ std::string Input::FirstPhysicalKeyDown() {
     return S().physicalOrder.empty() ? std::string() : S().physicalOrder.front();
 }
 
+void Input::ConsumeKeyDown(std::string_view n) {
+    State& s = S();
+    if (auto it = s.down.find(n); it != s.down.end()) s.down.erase(it);
+    if (auto it = s.physicalDown.find(n); it != s.physicalDown.end()) s.physicalDown.erase(it);
+}
+
+void Input::TapKey(std::string_view n) {
+    State& s = S();
+    std::string k(n);
+    if (!s.held.count(k)) {
+        s.down.insert(k);
+        s.up.insert(k);
+    }
+}
+
 void Input::SetKeyMap(std::map<std::string, std::string, std::less<>> map) {
     State& s = S();
     // Held keys are let go under the old map, so nothing stays down under a name it lost.
@@ -101,6 +116,9 @@ float Input::GetAxis(std::string_view name) {
         Vec2 d = s.captured ? s.relativeDelta : s.pointerDelta;
         return -(d.y + StickLook(GetPadAxis("Pad RY"))) * 0.1f * s.lookSensitivity * ySign;
     }
+    // The right stick's share of the look alone (for cameras that look only while dragging).
+    if (name == "Pad Look X") return StickLook(GetPadAxis("Pad RX")) * 0.1f * s.lookSensitivity;
+    if (name == "Pad Look Y") return -StickLook(GetPadAxis("Pad RY")) * 0.1f * s.lookSensitivity * ySign;
     if (name == "Mouse ScrollWheel") return s.scroll;
     return 0;
 }

@@ -26,13 +26,20 @@ public:
     // The physical key that went down first this frame, or empty.
     static std::string FirstPhysicalKeyDown();
 
+    // Menus: the key's press this frame is taken, so nothing else acts on it too.
+    static void ConsumeKeyDown(std::string_view name);
+    // A press and release of a key within this frame, made by the game (a pad's B as Escape).
+    static void TapKey(std::string_view name);
+    // Any key or pad button went down this frame.
+    static bool AnyPhysicalKeyDown() { return !FirstPhysicalKeyDown().empty(); }
+
     // Physical key -> the name it answers to; an empty name silences the key. Keys not in
     // the map answer to their own name.
     static void SetKeyMap(std::map<std::string, std::string, std::less<>> map);
 
     // Axes: "Horizontal", "Vertical" (keys a/d, w/s and arrows, else the left stick),
     // "Map X", "Map Y", "Mouse X", "Mouse Y" (the mouse, plus the right stick),
-    // "Mouse ScrollWheel". A value set by an on-screen control or a script wins over the keys
+    // "Pad Look X", "Pad Look Y" (the right stick's part alone), "Mouse ScrollWheel". A value set by an on-screen control or a script wins over the keys
     // while it is non-zero.
     static float GetAxis(std::string_view name);
     static void SetVirtualAxis(std::string_view name, float value);

@@ -35,7 +35,8 @@ void ThirdPersonCamera::Snap() {
 }
 
 bool ThirdPersonCamera::LookHeld() {
-    if (!dragToLook) return true;
+    // A captured mouse (and the right stick) look around without a held button.
+    if (!dragToLook || Input::PointerCaptured()) return true;
     if (Input::GetPointerDown()) {
         engine::Vec2 screen = Input::ScreenSize();
         engine::Vec2 p = Input::PointerPosition();
@@ -56,6 +57,10 @@ void ThirdPersonCamera::LateUpdate() {
         if (look) {
             y += Input::GetAxis(lookAxisX) * sensitivityX;
             p -= Input::GetAxis(lookAxisY) * sensitivityY;
+        } else {
+            // The pad's right stick looks without a drag.
+            y += Input::GetAxis("Pad Look X") * sensitivityX;
+            p -= Input::GetAxis("Pad Look Y") * sensitivityY;
         }
         float zoom = Input::GetAxis(zoomAxis);
         if (zoom != 0) distance -= zoom * zoomSpeed;

@@ -167,7 +167,7 @@ def keys_page():
         label("Status", "", 34, "BC", (0, 160), (1500, 60), YELLOW),
         button("Reset", "RESET ALL", "BC", (-220, 40), (380, 100), GREY,
                [call(PANEL_LOGIC, "ResetKeys", component="SettingsPanel")], font=44, pivot=(0.5, 0)),
-        button("Back", "\u2190 BACK", "BC", (220, 40), (380, 100), GREEN,
+        button("Back", "\u2190 BACK", "BC", (220, 40), (400, 100), GREEN,
                [call(PANEL_LOGIC, "HideKeys", component="SettingsPanel")], font=44, pivot=(0.5, 0), key="escape"),
     ])
     return shade("Keys", [box])
@@ -182,11 +182,11 @@ def settings_dialog():
         toggle_row("InvertLook", "INVERT LOOK", -270, "ToggleInvert", "OFF"),
         toggle_row("Vsync", "VSYNC", -390, "ToggleVsync"),
         toggle_row("Fullscreen", "FULLSCREEN", -510, "ToggleFullscreen", "OFF"),
-        button("Controls", "CONTROLS", "TL", (60, -530), (440, 100), POLICE,
+        button("Controls", "CONTROLS", "TL", (340, -530), (400, 100), POLICE,
                [call(PANEL_LOGIC, "ShowKeys", component="SettingsPanel")], font=44, pivot=(0, 1)),
-        button("Privacy", "PRIVACY POLICY", "BC", (-230, 50), (440, 110), POLICE, [call(MENU, "PrivacyPolicy")],
+        button("Privacy", "PRIVACY POLICY", "BC", (-230, 50), (440, 100), POLICE, [call(MENU, "PrivacyPolicy")],
                font=40, pivot=(0.5, 0)),
-        button("Close", "CLOSE", "BC", (230, 50), (380, 110), GREY, [call(MENU, "CloseSettingButton_OnClick")],
+        button("Close", "CLOSE", "BC", (230, 50), (420, 110), GREY, [call(MENU, "CloseSettingButton_OnClick")],
                font=52, pivot=(0.5, 0)),
     ])
     return shade("SettingsDialog", [box, keys_page()])

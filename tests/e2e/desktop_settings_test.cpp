@@ -1,5 +1,5 @@
 // The desktop player's side of the real binary: settings kept from one launch to the next,
-// and one log file a run in the state dir.
+// one log file a run in the state dir, the menus by keyboard.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,4 +72,17 @@ TEST(DesktopRuns, SettingsAndLogsGoToTheXdgFoldersWithOneTimestampedLogARun) {
     EXPECT_EQ(text[19], '.');
     EXPECT_EQ(text.substr(23, 7), " [info]") << text;
     fs::remove_all(home);
+}
+
+// From the splash to a level and back to the menu with the keyboard alone.
+TEST(DesktopRuns, EveryMenuWorksWithTheKeyboardAlone) {
+    const fs::path data = Scratch("keyboard");
+    std::string out;
+    EXPECT_EQ(Sh(std::string(SKY_BINARY) + " --headless --data-dir " + data.string() +
+                     " --script " SKY_SOURCE_ROOT "/tests/e2e/keyboard_menus.play",
+                 &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("every menu by keyboard"), std::string::npos) << out;
+    fs::remove_all(data);
 }

@@ -1,0 +1,28 @@
+#include "kit/input/look_capture.h"
+
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
+#include "kit/character/third_person_camera.h"
+
+namespace kit {
+
+bool LookCapture::InPlay(const engine::World& world) {
+    if (engine::Time::timeScale <= 0) return false;
+    bool camera = false;
+    for (engine::Component* c : world.AllComponents())
+        if (auto* cam = dynamic_cast<ThirdPersonCamera*>(c); cam && !cam->IsDestroyed() && cam->IsActiveAndEnabled() &&
+                                                            !cam->lockInput)
+            camera = true;
+    if (!camera) return false;
+    // A dialog or menu lies over the middle of the screen; in play nothing is there.
+    auto* ui = world.GetSystem<engine::UiSystem>();
+    engine::Vec2 screen = engine::Input::ScreenSize();
+    return !ui || !ui->HitTestScreen({screen.x / 2, screen.y / 2});
+}
+
+void LookCapture::OnFrameStart() {
+    if (world() && InPlay(*world())) engine::Input::RequestPointerCapture();
+}
+
+}  // namespace kit
