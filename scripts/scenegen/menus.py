@@ -6,6 +6,7 @@ from .city import ASPHALT, BUILDING_COLOURS, PAVEMENT, building, police_car, tre
 from .common import (
     GREEN, GREY, INK, MUTED, ORANGE, POLICE, POLICE_DARK, RED, WHITE, YELLOW, obj, r2, shape)
 from .shared import ads, environment, loading_panel, sound_manager
+from .views import VIEW_HOME, VIEW_LEVELS, VIEW_SETTINGS, menu_cameras, move_view
 from .ui import (
     CLICK, button, call, cash_pill, dialog_box, edge_rect, fill_label, frame, image, label,
     padlock, rect, shade, stretch, text)
@@ -115,7 +116,7 @@ def level_selection():
                font=100, caption_color=POLICE_DARK),
         button("Start", "START", "BC", (0, 60), (600, 170), GREEN, [call(LEVELS, "StartButton_OnClick")], font=88,
                pivot=(0.5, 0)),
-        button("Back", "\u2190 BACK", "BL", (50, 60), (340, 140), GREY, [call(LEVELS, "BackButton_OnClick")], font=52,
+        button("Back", "\u2190 BACK", "BL", (50, 60), (340, 140), GREY, [call(LEVELS, "BackButton_OnClick"), move_view(VIEW_HOME)], font=52,
                pivot=(0, 0)),
         lock_dialog,
     ], active=False)
@@ -186,7 +187,8 @@ def settings_dialog():
                [call(PANEL_LOGIC, "ShowKeys", component="SettingsPanel")], font=44, pivot=(0, 1)),
         button("Privacy", "PRIVACY POLICY", "BC", (-230, 50), (440, 100), POLICE, [call(MENU, "PrivacyPolicy")],
                font=40, pivot=(0.5, 0)),
-        button("Close", "CLOSE", "BC", (230, 50), (420, 110), GREY, [call(MENU, "CloseSettingButton_OnClick")],
+        button("Close", "CLOSE", "BC", (230, 50), (420, 110), GREY, [call(MENU, "CloseSettingButton_OnClick"),
+                move_view(VIEW_HOME)],
                font=52, pivot=(0.5, 0)),
     ])
     return shade("SettingsDialog", [box, keys_page()])
@@ -217,9 +219,9 @@ def menu_home():
         cash_pill("TR", (-40, -40)),
         button("Exit", "EXIT", "TR", (-420, -40), (220, 110), RED, [call(MENU, "ExitButton_OnClick")], font=48,
                pivot=(1, 1)),
-        button("Play", "PLAY", "BC", (0, 230), (620, 190), GREEN, [call(MENU, "PlayButton_OnClick")], font=104,
+        button("Play", "PLAY", "BC", (0, 230), (620, 190), GREEN, [call(MENU, "PlayButton_OnClick"), move_view(VIEW_LEVELS)], font=104,
                pivot=(0.5, 0)),
-        button("Settings", "SETTINGS", "BC", (-460, 50), (420, 130), POLICE, [call(MENU, "SettingButton_OnClick")],
+        button("Settings", "SETTINGS", "BC", (-460, 50), (420, 130), POLICE, [call(MENU, "SettingButton_OnClick"), move_view(VIEW_SETTINGS)],
                font=50, pivot=(0.5, 0)),
         button("RateUs", "\u2605 RATE US", "BC", (0, 50), (420, 130), YELLOW, [call(MENU, "RateusButton_OnClick")],
                font=50, pivot=(0.5, 0), caption_color=INK),
@@ -256,9 +258,7 @@ def mainmenu_scene():
         exit_dialog(),
         loading_panel(""),  # the level selection hands it "GamePlay"
     ])
-    objects = environment() + [
-        obj("MenuCamera", [{"type": "Camera", "fieldOfView": 55, "farClipPlane": 400, "clearFlags": "Skybox"},
-                           {"type": "AudioListener"}], pos=(0, 7, -26), rot=(-6, 0, 0), tag="MainCamera"),
+    objects = environment() + menu_cameras("Skyline/PatrolCar") + [
         sound_manager(menu=True), ads(), menu_logic(), menu_skyline(rng), canvas]
     return {"name": "MainMenu", "comment": "Written by scripts/make_scenes.py; edit the script, not this file.",
             "objects": objects}

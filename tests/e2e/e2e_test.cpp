@@ -184,3 +184,10 @@ TEST(EndToEnd, DrivesAParkedCarAndRidesAMotorbikeRoundABlock) {
         EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
     }
 }
+
+// The main menu's orbit round the patrol car and the views its pages swing the camera to.
+TEST(EndToEnd, MenuCameraOrbitsAndSwingsToEachPagesView) {
+    int status = 0;
+    std::string out = PlayShipped("menu_views", "--scene MainMenu", &status);
+    EXPECT_EQ(status, 0) << out;
+}
