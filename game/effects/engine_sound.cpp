@@ -1,6 +1,7 @@
 #include "game/effects/engine_sound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -48,8 +49,10 @@ void EngineSound::LateUpdate() {
     float near = 1 - d / std::max(hearingRange, 0.01f);
     near *= near;
     float t = std::clamp(speed / std::max(topSpeed, 0.01f), 0.f, 1.f);
-    idle_->volume = volume * near * (1 - 0.7f * t);
-    rev_->volume = volume * near * t;
+    // In 1/64 steps: a passing car sends a change every few frames, not every frame.
+    auto step = [](float v) { return std::round(v * 64) / 64; };
+    idle_->volume = step(volume * near * (1 - 0.7f * t));
+    rev_->volume = step(volume * near * t);
     if (!idle_->IsPlaying()) idle_->Play();
     if (!rev_->IsPlaying()) rev_->Play();
 }

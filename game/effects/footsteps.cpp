@@ -1,5 +1,6 @@
 #include "game/effects/footsteps.h"
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -19,6 +20,7 @@ SKY_COMPONENT(Footsteps) {
 }
 
 void Footsteps::Start() {
+    clip_ = engine::Audio::LoadClip(clip);
     if (!GetComponent<engine::AudioSource>())
         engine::Log::Error("Footsteps on " + gameObject().Path() + " needs an AudioSource on the same object");
 }
@@ -41,9 +43,9 @@ void Footsteps::LateUpdate() {
     if (walked_ < stride) return;
     walked_ -= stride;
     ++steps_;
-    if (auto* source = GetComponent<engine::AudioSource>()) {
+    if (auto* source = GetComponent<engine::AudioSource>(); source && clip_) {
         float near = 1 - d / hearingRange;
-        source->PlayOneShot(clip, volume * (0.3f + 0.7f * near * near));
+        source->PlayOneShot(clip_, volume * (0.3f + 0.7f * near * near));
     }
 }
 

@@ -6,6 +6,7 @@
 //   {"type": "Footsteps", "stepLength": 0.8, "volume": 0.5}
 #include <string>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "game/effects/motion_probe.h"
 
@@ -25,6 +26,7 @@ public:
 
 private:
     MotionProbe motion_;
+    engine::AudioClip* clip_ = nullptr;  // looked up once
     float walked_ = 0;
     int steps_ = 0;
 };

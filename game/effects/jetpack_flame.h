@@ -4,8 +4,15 @@
 // the flame objects are only active then).
 //
 //   {"type": "JetpackFlame", "idle": 0.7, "full": 2, "fullSpeed": 14}
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "game/effects/motion_probe.h"
+
+namespace engine {
+class ParticleEmitter;
+}
 
 namespace game {
 
@@ -15,12 +22,14 @@ public:
     float full = 2;          // intensity at fullSpeed and above
     float fullSpeed = 14;    // units per second
 
+    void Start() override;
     void LateUpdate() override;
     float Intensity() const { return intensity_; }
 
 private:
     MotionProbe motion_;
     float intensity_ = 0;
+    std::vector<engine::Handle<engine::ParticleEmitter>> emitters_;  // found once: no search a frame
 };
 
 }  // namespace game
