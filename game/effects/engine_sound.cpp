@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "kit/vehicle/traffic_driver.h"
 
 namespace game {
 
@@ -40,7 +41,10 @@ void EngineSound::LateUpdate() {
     float speed = motion_.Sample(transform().position(), engine::Time::deltaTime);
     const engine::Camera* cam = engine::Camera::main();
     float d = cam ? engine::Distance(cam->transform().position(), transform().position()) : 0;
-    if (d > hearingRange) {
+    // A parked vehicle (a driver component set to off) is silent until someone starts it.
+    const auto* driver = GetComponent<kit::TrafficDriver>();
+    const bool off = driver && driver->status == kit::TrafficDriver::Status::EmptyOff;
+    if (d > hearingRange || off) {
         if (idle_->IsPlaying()) idle_->Stop();
         if (rev_->IsPlaying()) rev_->Stop();
         idle_->volume = rev_->volume = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A vehicle's engine: an idling loop and a revving loop cross-faded by speed, heard only near
-// the camera (louder the closer), so thirty cars cost only the voices of the few nearby.
+// the camera (louder the closer), so thirty cars cost only the voices of the few nearby. A
+// vehicle whose TrafficDriver is off (parked) stays silent until it is started.
 // Adds its two AudioSources (Effects group) when it starts.
 //
 //   {"type": "EngineSound", "idleClip": "bike_idle", "revClip": "bike_rev", "topSpeed": 18}

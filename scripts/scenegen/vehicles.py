@@ -69,6 +69,9 @@ def parked_car(name, x, z, yaw, colour):
         {"type": "CarController", "rideHeight": 0, "suspensionTravel": 0.25, "topSpeed": 24, "reverseSpeed": 7,
          "acceleration": 8, "brakeDeceleration": 16, "steerRate": 75, "fullSteerSpeed": 5, "groundLayers": NOT_CHARACTERS,
          "wheels": [path + "/" + w[0] for w in wheels], "wheelRadius": 0.36},
+        {"type": "EngineSound", "volume": 0.55, "topSpeed": 20},
+        {"type": "BlobShadow", "radius": 1.3, "opacity": 0.5, "offset": [0, 0, 1.1]},
+        {"type": "BlobShadow", "radius": 1.3, "opacity": 0.5, "offset": [0, 0, -1.1]},
         {"type": "CarSeat", "sitPoint": path + "/SitPoint", "handleTrigger": path + "/Handle", "door": path + "/Door",
          "driving": False, "cameraViews": [path + "/Bonnet"], "cameraDistance": 7, "cameraHeight": 2.8,
          "cameraAngle": 12},
@@ -101,6 +104,8 @@ def parked_bike(name, x, z, yaw, colour):
         {"type": "BikeController", "rideHeight": 0, "suspensionTravel": 0.25, "topSpeed": 26, "reverseSpeed": 4,
          "acceleration": 9, "brakeDeceleration": 16, "steerRate": 95, "fullSteerSpeed": 4, "groundLayers": NOT_CHARACTERS,
          "leanObject": path + "/Model", "wheels": [path + "/Model/Front", path + "/Model/Back"], "wheelRadius": 0.33},
+        {"type": "EngineSound", "idleClip": "bike_idle", "revClip": "bike_rev", "volume": 0.5, "topSpeed": 22},
+        {"type": "BlobShadow", "radius": 0.8, "opacity": 0.5},
         {"type": "BikeSeat", "sitPoint": path + "/SitPoint", "handleTrigger": path + "/Handle", "driving": False,
          "cameraDistance": 4.8, "cameraHeight": 2.2, "cameraAngle": 10},
     ], [

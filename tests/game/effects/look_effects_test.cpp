@@ -27,6 +27,7 @@
 #include "game/effects/footsteps.h"
 #include "game/effects/hit_feedback.h"
 #include "game/effects/jetpack_flame.h"
+#include "kit/vehicle/traffic_driver.h"
 
 using namespace engine;
 
@@ -237,4 +238,15 @@ TEST_F(LookEffects, EachDayHasItsLightAndNightsLightTheLampsAndWindows) {
     EXPECT_LT(lit, 32);
     light->ApplyDay(10);
     EXPECT_EQ(Glow::AllEnabled().size(), 2u) << "lamps are lit once";
+}
+
+TEST_F(LookEffects, AParkedVehicleIsSilentUntilStarted) {
+    GameObject* car = world.CreateObject("Parked");
+    auto* driver = car->AddComponent<kit::TrafficDriver>();
+    car->AddComponent<game::EngineSound>();
+    Frames(10);
+    EXPECT_EQ(heard->Sounding().size(), 0u);
+    driver->status = kit::TrafficDriver::Status::Player;
+    Frames(2);
+    EXPECT_EQ(heard->HeardCount("engine_idle"), 1) << "ticking over once started";
 }
