@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -249,6 +250,15 @@ void Bot::Play(game::PlayerCharacterController& player) {
     }
     if (player.isDead) {
         ReleaseAll();
+        return;
+    }
+    // Seated in a car it never meant to take (the use key also gets in): out again.
+    if (auto* play = engine::FindObjectOfType<game::GamePlayScript>(); play && play->sit) {
+        Stop();
+        if (frame_ >= nextAction_) {
+            Tap("e");
+            nextAction_ = frame_ + 60;
+        }
         return;
     }
     if (frame_ >= nextThink_) {
