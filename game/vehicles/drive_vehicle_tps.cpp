@@ -124,6 +124,8 @@ bool DriveVehicleTPS::TakeSeat(const kit::VehicleSeat& seat, GameObject& root) {
     }
     m_AIVehicle.Reset(root.GetComponent<kit::TrafficDriver>());
     if (!m_AIVehicle) Report("'" + root.Path() + "' has no TrafficDriver");
+    // A car in traffic pulls up for the officer getting in: off its path, rolling to a stop.
+    else if (m_AIVehicle->status == kit::TrafficDriver::Status::AI) m_AIVehicle->status = kit::TrafficDriver::Status::EmptyOn;
     handleTrigger = seat.handleTrigger;
     sitPoint = seat.sitPoint;
     return true;

@@ -11,7 +11,7 @@ from .people import POLICE_REGISTER, people
 from .player import player, player_camera
 from .shared import ads, environment, sound_manager
 from .traffic import traffic
-from .vehicles import vehicles
+from .vehicles import takeable_traffic, vehicles
 from . import scavenging
 
 
@@ -83,8 +83,8 @@ def gameplay_scene():
     # The ads manager wakes first, so the gameplay controller's start-up requests find it.
     levels, hero, canvas = level_objects(), player(), gameplay_canvas()
     objects = environment(FOG_RANGE) + [ads(), registry()] + gameplay_logic() + [sound_manager(), city(rng),
-                                                                 levels, spawn_points(), enemies(), traffic(),
-                                                                 hero, player_camera()] + vehicles() + [canvas]
+                                                                 levels, spawn_points(), enemies(),
+                                                                 hero, player_camera()] + vehicles() + takeable_traffic(traffic()) + [canvas]
     # Days 6 to 10: their bins and heaps, the finds panel, the closing screen, their logic.
     scavenging.add_spots(levels)
     scavenging.add_ui(canvas, objects)

@@ -135,6 +135,56 @@ def parked_vehicles():
     return kids
 
 
+# --- Traffic the player can take ------------------------------------------------------------
+def takeable_traffic(traffic):
+    """The traffic cars, each made a scene root (getting in looks for the seat on the handle's
+    root) that a player can take: a driver at the wheel, a handle by the driver's door, the car
+    physics that takes over from the path once nobody drives it as traffic any more, and a seat
+    with its camera settings. The path follower stops when the car leaves traffic."""
+    out = []
+    for car in traffic["children"]:
+        name = car["name"]
+        old = traffic["name"] + "/" + name + "/"
+        comps = []
+        for c in car["components"]:
+            c = dict(c)
+            if c["type"] == "CivilianCar":
+                c["wheelRotation"] = [w.replace(old, name + "/") for w in c["wheelRotation"]]
+            if c["type"] == "Rigidbody":
+                # Kinematic while the path drives it (the car physics sees to that); a body of
+                # its own once it is taken.
+                c = {"type": "Rigidbody", "mass": 1200, "angularDrag": 0.5, "friction": 0}
+            comps.append(c)
+        comps += [
+            {"type": "TrafficDriver", "status": "AI", "onAIStarted": [{"target": name, "op": "Resume", "component": "PathFollower"}],
+             "onAIStopped": [{"target": name, "op": "Pause", "component": "PathFollower"}]},
+            {"type": "CarController", "rideHeight": 0, "suspensionTravel": 0.25, "topSpeed": 22, "reverseSpeed": 6,
+             "acceleration": 7, "brakeDeceleration": 16, "steerRate": 70, "fullSteerSpeed": 5,
+             "groundLayers": NOT_CHARACTERS, "openDoorClip": "door_open", "closeDoorClip": "door_close"},
+            {"type": "CarSeat", "sitPoint": name + "/SitPoint", "handleTrigger": name + "/Handle",
+             "door": name + "/Door", "driver": name + "/SitPoint/Driver", "driving": True,
+             "cameraViews": [name + "/Bonnet"], "cameraDistance": 7, "cameraHeight": 2.8, "cameraAngle": 12},
+        ]
+        kids = list(car.get("children", [])) + [
+            obj("Door", pos=(-0.97, 0.8, 0.45)),
+            obj("SitPoint", [], [obj("Driver", [], [
+                shape("Torso", "Box", "#475569", (0, 1.15, 0), (0.5, 0.55, 0.3)),
+                shape("Head", "Sphere", "#e8b98e", (0, 1.6, 0), (0.32, 0.34, 0.32)),
+            ])], pos=(-0.42, -0.12, -0.2)),
+            # Long along the side, as a moving car passes the player by quickly. A body of its own
+            # (riding along), or the car would hear what its handle touches and stop for it.
+            obj("Handle", [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [1.4, 2, 3.6]}],
+                pos=(-1.7, 0, 0.1), tag="HandleTrigger"),
+            obj("Bonnet", pos=(0, 1.55, 0.6)),
+        ]
+        root = dict(car)
+        root["components"] = comps
+        root["children"] = kids
+        out.append(root)
+    return out
+
+
 # --- Cameras and managers --------------------------------------------------------------------
 def vehicle_camera():
     # Off until the player sits in a vehicle; the manager switches it and the player camera.

@@ -427,6 +427,25 @@ TEST_F(Vehicles, TheCarAnswersThePedalsOnlyWhileThePlayerSits) {
     Key("w", false);
 }
 
+// A car in traffic (driven along its path) is taken as well: it leaves traffic the moment the
+// player starts getting in, so it is not driven off under the opening door, and the player drives
+// it from the seat.
+TEST_F(Vehicles, ACarInTrafficPullsUpForThePlayerAndIsTaken) {
+    Boot();
+    auto* driver = On<kit::TrafficDriver>("Car");
+    auto* body = On<engine::Rigidbody>("Car");
+    driver->status = Driver::AI;
+    t->Frames(3);
+    ASSERT_TRUE(body->isKinematic);
+    ASSERT_TRUE(TryGetIn("Car"));
+    EXPECT_EQ(driver->status, Driver::EmptyOn);
+    t->Frames(2);
+    EXPECT_FALSE(body->isKinematic);
+    RunUntil([&] { return drive->playerCarStatus == CarStep::Sit; });
+    t->Frames(1);
+    EXPECT_EQ(driver->status, Driver::Player);
+}
+
 TEST_F(Vehicles, WhatStartsAnEntry) {
     struct Case {
         const char* name;
