@@ -49,6 +49,8 @@ TEST_F(ShippedCity, StreetGraphLinesRunClearOfEverythingSolid) {
     // What moves is not the graph's business; everything standing is.
     for (const char* moving : {"Traffic", "People", "Enemies", "Player"})
         if (engine::GameObject* o = t->Find(moving)) o->SetActive(false);
+    for (engine::GameObject* o : t->world().Roots())
+        if (o->tag == "civiliancar") o->SetActive(false);  // traffic a player can take stands alone
     engine::Physics::SyncTransforms();
 
     const auto& nodes = g["nodes"];
