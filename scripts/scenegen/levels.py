@@ -19,7 +19,7 @@ SPAWNS = [((-120, 0, 67.5), 0),       # 1: the park's south gate, facing up the 
           ((92.5, 0, 72.5), 0),       # 2: downtown, west pavement of the avenue
           ((-72.5, 0, -67.5), -90),   # 3: where the homes begin, facing west
           ((32.5, 0, -67.5), 90),     # 4: the docks road, facing east
-          ((-52.5, 0, -47.5), 0),     # 5: the old town's south-west corner
+          ((-52.5, 0, -150), 0),      # 5: a long street south of the old town
           ((-112.5, 0, -27.5), -90), ((147.5, 0, -72.5), 180), ((32.5, 0, 147.5), 90),
           ((-167.5, 0, 172.5), 90), ((52.5, 0, 17.5), 0)]
 ROAD_SIDE = [(0, -1), (1, 0), (0, 1), (0, 1), (-1, 0), (0, 1), (-1, 0), (0, -1), (0, 1), (1, 0)]

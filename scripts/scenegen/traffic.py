@@ -15,7 +15,7 @@ TRAFFIC_CORNER = 5        # the turn starts this far before each crossing
 TRAFFIC_LOOPS = [  # x0, x1, z0, z1, cars on it
     (20, 100, 60, 140, 4), (100, 180, 20, 100, 4), (100, 180, 100, 180, 3),   # downtown
     (-60, 60, -60, 60, 5),                                                    # round the old town
-    (-180, -60, -180, -60, 3), (-180, -60, -60, 60, 3),                       # the homes
+    (-180, -60, -180, -60, 3), (-180, -60, -60, 20, 3),  # the homes; none on the park's south road
     (20, 180, -180, -100, 4), (60, 180, -100, -20, 3),                        # the docks
     (-60, 20, 60, 180, 3),                                                    # by the park
 ]

@@ -95,7 +95,7 @@ TEST_F(ShippedCity, EachDayStartsFarFromItsCrooks) {
         float nearest;  // metres, at least
     };
     const Day days[] = {{1, {0}, 80}, {2, {1, 2}, 40}, {3, {3, 4, 5}, 40}, {4, {6, 7, 8}, 40},
-                        {5, {9, 10, 11, 12, 13, 14, 15, 16, 17}, 60}};
+                        {5, {9, 10, 11, 12, 13, 14, 15, 16, 17}, 140}};
     for (const Day& d : days) {
         SCOPED_TRACE("day " + std::to_string(d.level));
         auto t = BootShipped(d.level);
