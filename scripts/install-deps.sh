@@ -11,6 +11,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   sox espeak-ng
   python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
