@@ -9,6 +9,7 @@ mutated quickly and every component type is in some seed.
 """
 import json
 import pathlib
+import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -24,6 +25,31 @@ def write(out, target, name, text):
 
 def dump(value):
     return json.dumps(value, separators=(",", ":"))
+
+
+def registered_types():
+    """Component types the fuzz build has: the engine's and the kit's (the game is not built)."""
+    names = set()
+    for folder in ("engine", "kit"):
+        for path in (ROOT / folder).rglob("*.cpp"):
+            names.update(re.findall(r"SKY_COMPONENT\((\w+)\)", path.read_text(encoding="utf-8")))
+    return names
+
+
+def known_only(value, types):
+    """The value without components of types the fuzz build lacks, which would stop a load early."""
+    if isinstance(value, dict):
+        out = {}
+        for k, v in value.items():
+            if k == "components" and isinstance(v, list):
+                v = [c for c in v if not (isinstance(c, dict) and isinstance(c.get("type"), str) and c["type"] not in types)]
+            if k == "overrides" and isinstance(v, dict):
+                v = {t: f for t, f in v.items() if t in types}
+            out[k] = known_only(v, types)
+        return out
+    if isinstance(value, list):
+        return [known_only(v, types) for v in value]
+    return value
 
 
 def one_object_scenes(obj, found):
@@ -81,10 +107,11 @@ def main():
     # Scenes: every shipped and fixture scene, one object at a time; and each prefab as the
     # input's own, placed and overridden.
     keys, types = set(), set()
+    registered = registered_types()
     scenes = sorted((ROOT / "scenes").glob("*.json")) + sorted((ROOT / "tests/data/scenes").glob("*.json"))
     n = 0
     for path in scenes:
-        doc = json.loads(path.read_text(encoding="utf-8"))
+        doc = known_only(json.loads(path.read_text(encoding="utf-8")), registered)
         words(doc, keys, types)
         found = []
         for obj in doc.get("objects", []):
@@ -94,8 +121,8 @@ def main():
             n += 1
     prefabs = sorted((ROOT / "scenes/prefabs").glob("*.json")) + sorted((ROOT / "tests/data/scenes/prefabs").glob("*.json"))
     for path in prefabs:
-        text = path.read_text(encoding="utf-8")
-        prefab = json.loads(text)
+        prefab = known_only(json.loads(path.read_text(encoding="utf-8")), registered)
+        text = json.dumps(prefab, indent=1)
         words(prefab, keys, types)
         instance = {"prefab": "Fuzzed", "name": "Instance", "position": [1, 2, 3], "children": [{"name": "Extra"}]}
         comps = [c for c in prefab.get("components", []) if isinstance(c, dict) and "type" in c]

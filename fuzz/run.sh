@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-40}"
 shift || true
-build=build/fuzz
+build="${SKY_FUZZ_BUILD:-build/fuzz}"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(prefs settings ads_settings scene anim play_script)

@@ -190,7 +190,7 @@ PlayScript PlayScript::Load(const std::string& path) {
     try {
         return Parse(ReadTextFile(path), path);
     } catch (const SceneError& e) {
-        throw ScriptError(path + ": cannot open file");
+        throw ScriptError(path + ": " + e.reason);
     }
 }
 
