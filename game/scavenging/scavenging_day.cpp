@@ -8,6 +8,8 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
+#include "engine/core/world.h"
+#include "game/cameras/intelligent_distance_calculator.h"
 #include "game/core/countdown.h"
 #include "game/core/game_constants.h"
 #include "game/core/game_manager.h"
@@ -24,6 +26,8 @@ namespace game {
 using engine::Log;
 
 namespace {
+constexpr float kAimEvery = 0.5f;  // seconds between two looks for the nearest spot
+
 void Show(const engine::Handle<engine::GameObject>& object, bool on) {
     if (object) object->SetActive(on);
 }
@@ -54,6 +58,33 @@ void ScavengingDay::Update() {
     if (clock && clock->stop && clock->timeLeft < 0) TimeUp(*registry);
     else Hunger(*registry);
     ShowHealth();
+    sinceAim_ += engine::Time::deltaTime;
+    if (sinceAim_ >= kAimEvery) PointAtNearest(*registry);
+}
+
+void ScavengingDay::PointAtNearest(GameManager& registry) {
+    sinceAim_ = 0;
+    IntelligentDistanceCalculator* readout = registry.IntelligentDistance.Get();
+    PlayerCharacterController* player = registry._vTPController.Get();
+    if (!readout || !player) return;
+    if (spots_.empty())
+        for (engine::Component* c : world().AllComponents())
+            if (auto* spot = dynamic_cast<ScavengeSpot*>(c); spot && spot->gameObject().ActiveInHierarchy())
+                spots_.emplace_back(spot);
+    const engine::Vec3 at = player->transform().position();
+    engine::GameObject* nearest = nullptr;
+    float best = 0;
+    for (const auto& h : spots_) {
+        ScavengeSpot* spot = h.Get();
+        if (!spot || spot->searched) continue;
+        const engine::Vec3 d = spot->transform().position() - at;
+        const float distance = d.x * d.x + d.z * d.z;
+        if (!nearest || distance < best) {
+            nearest = &spot->gameObject();
+            best = distance;
+        }
+    }
+    if (readout->targetDestination.Get() != nearest) readout->targetDestination.Reset(nearest);
 }
 
 void ScavengingDay::Hunger(GameManager& registry) {
@@ -102,6 +133,7 @@ void ScavengingDay::Found(ScavengeSpot& spot) {
         Show(bonus_Button, true);
         StartRoutine(HideBonusLater(++bonusOfferNo_));
     }
+    if (registry) PointAtNearest(*registry);
     if (itemsFound == itemsToCollect) {
         TpsPlayerController* triggers = registry ? registry->_tpsPlayerContoller.Get() : nullptr;
         if (triggers) triggers->StartLevelCompleteDelay();

@@ -3,9 +3,12 @@
 // day's number of finds before time-up, while hunger eats at their health and food found in
 // the rubbish gives it back. The day is won through the player's completion routine like any
 // other; death fails it through the player's death event; time-up fails it unless a revive is
-// granted, which puts `reviveSeconds` back on the clock. Outside these days it does nothing.
+// granted, which puts `reviveSeconds` back on the clock. The distance readout points at the
+// nearest spot not yet searched. Outside these days it does nothing.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+
+#include <vector>
 
 namespace engine {
 class Text;
@@ -47,6 +50,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void PointAtNearest(GameManager& registry);
     void ShowProgress();
     void ShowHealth();
     void Hunger(GameManager& registry);
@@ -60,6 +64,8 @@ private:
     int bonusOfferNo_ = 0;
     int shownHealth_ = -1;
     int rewardSubscription_ = 0;
+    float sinceAim_ = 1e9f;
+    std::vector<engine::Handle<ScavengeSpot>> spots_;  // the day's, gathered once it is played
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/prefs.h"
+#include "game/cameras/intelligent_distance_calculator.h"
 #include "game/core/countdown.h"
 #include "game/core/game_constants.h"
 #include "game/core/player_character_controller.h"
@@ -90,6 +91,23 @@ TEST_F(Scavenging, TheDaysNumberOfFindsCompletesItTwoSecondsLaterAndASpotCountsO
     EXPECT_EQ(GameConstants::levelNo, 7);
     EXPECT_EQ(Prefs::GetInt("cash"), 100 + 70);
     EXPECT_TRUE(t->Active("Canvas/GameOver/Next"));  // day 7 follows
+}
+
+TEST_F(Scavenging, TheReadoutPointsAtTheNearestSpotNotYetSearched) {
+    Boot(10);
+    auto target = [&] {
+        engine::GameObject* o = t->Find("Readout")->GetComponent<game::IntelligentDistanceCalculator>()->targetDestination.Get();
+        return o ? o->name : std::string("none");
+    };
+    t->Frames(2);
+    EXPECT_EQ(target(), "Bin1");  // 3 m away, the nearest
+    spot(1).Search();
+    EXPECT_EQ(target(), "Bin2");
+    t->Find("Player")->transform().SetPosition({24, 0, 0});
+    t->Seconds(0.6f);
+    EXPECT_EQ(target(), "Bin8");
+    SearchFirst(8);
+    EXPECT_EQ(target(), "none");
 }
 
 TEST_F(Scavenging, OutsideTheScavengingDaysFindsHungerAndTimeUpChangeNothing) {
