@@ -78,6 +78,9 @@ def player():
     for k, (tx, ty, s, colour) in enumerate([(-0.13, -0.2, 0.16, ORANGE), (0.13, -0.2, 0.16, ORANGE),
                                              (-0.13, -0.55, 0.1, YELLOW), (0.13, -0.55, 0.1, YELLOW)]):
         comps = [mesh("Sphere", colour), jet_particles(k)]
+        if k < 2:
+            # The burner's own light, bright whatever the hour (sized in the flame's small scale).
+            comps.append({"type": "Glow", "size": 3.2, "color": "#ffa94dcc"})
         if k == 0:
             # The burner's roar comes and goes with the flames.
             comps.append({"type": "AudioSource", "clip": "jetpack_thrust", "loop": True, "volume": 0.6})
