@@ -53,6 +53,7 @@ const char* Usage() {
            "  --fullscreen        start in fullscreen\n"
            "  --bot               a bot plays every day in turn from the main menu\n"
            "  --seed N            the bot's seed (default 1)\n"
+           "  --render-scale S    draw the 3D world at S (0.5 to 1) of the window's resolution\n"
            "  --help, --version\n";
 }
 
@@ -109,6 +110,10 @@ Flags ParseFlags(const std::vector<std::string>& args) {
             if (!number(n)) break;
             if (!(n >= kMinFrameTime && n <= 1)) { f.error = "--frame-time must be from 0.001 to 1 (seconds)"; break; }
             r.frameTime = float(n);
+        } else if (a == "--render-scale") {
+            if (!number(n)) break;
+            if (!(n >= 0.5 && n <= 1)) { f.error = "--render-scale must be from 0.5 to 1"; break; }
+            r.renderScale = float(n);
         } else if (a == "--level") {
             long long level = 0;
             if (!value(s)) break;

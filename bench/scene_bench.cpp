@@ -226,6 +226,7 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
     o.width = 1280;
     o.height = 720;
     bool fill = what == "fill";
+    if (what == "half") o.renderScale = 0.5f;  // the slow-machine setting
     if (fill) {
         o.scene = "FillFloor";
         o.seconds = 6;
@@ -338,6 +339,8 @@ int main(int argc, char** argv) {
             r[label] = RunChild(self, true, "gameplay", times, work);
             Print(label.c_str(), r[label]);
         }
+        r["window 1x half"] = RunChild(self, true, "half", 1, work);
+        Print("window 1x, scale 0.5", r["window 1x half"]);
     } else {
         std::printf("no DISPLAY: the window cases are left out (run under xvfb-run)\n");
     }

@@ -45,12 +45,17 @@ void Camera::OnDisable() {
 
 std::vector<Camera*> Camera::AllEnabled() {
     std::vector<Camera*> out;
+    AllEnabled(out);
+    return out;
+}
+
+void Camera::AllEnabled(std::vector<Camera*>& out) {
+    out.clear();
     for (Camera* c : Enabled())
         if (InCurrentWorld(c) && !c->IsDestroyed()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->serial_ < b->serial_;
     });
-    return out;
 }
 
 Camera* Camera::main() {

@@ -41,6 +41,7 @@ public:
     static Camera* main();
     // Every enabled camera on an active object, by depth (ties keep creation order).
     static std::vector<Camera*> AllEnabled();
+    static void AllEnabled(std::vector<Camera*>& out);  // the same into out, keeping its storage
 
     // Screen size in pixels; follows Input::ScreenSize (the window keeps it current).
     static Vec2 ScreenSize();

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/font.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/gl_soft_sprite_pass.h"
 #include "engine/render/view_batches.h"
 
@@ -150,17 +151,6 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     return t;
 }
 
-constexpr size_t kFlushEvery = 256;  // instances
-
-// Points the per-instance attributes of the bound VAO at instance `first` of its buffer.
-void PointInstances(size_t first) {
-    const size_t base = first * sizeof(MeshInstance);
-    for (int col = 0; col < 4; ++col)
-        glVertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              (void*)(base + offsetof(MeshInstance, model) + col * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(base + offsetof(MeshInstance, color)));
-}
-
 struct ShapeBuffers {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
     GLsizei indexCount = 0;
@@ -179,6 +169,9 @@ struct GlRenderBackend::Gl {
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     GLuint white = 0;
+    // The smaller target the world is drawn into below full render scale.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneW = 0, sceneH = 0;
     GLuint fontTexture = 0;
     const Font* fontUploaded = nullptr;
     std::unordered_map<std::string, GLuint> sprites;
@@ -196,6 +189,11 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &g.uiBuffer);
     glDeleteVertexArrays(1, &g.uiVao);
     glDeleteTextures(1, &g.white);
+    if (g.sceneFbo) {
+        glDeleteFramebuffers(1, &g.sceneFbo);
+        GLuint rbs[] = {g.sceneColor, g.sceneDepth};
+        glDeleteRenderbuffers(2, rbs);
+    }
     if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
     for (auto& [name, t] : g.sprites)
         if (t != g.white) glDeleteTextures(1, &t);
@@ -311,10 +309,23 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes wind clockwise seen from outside
     glDisable(GL_BLEND);
+    // Below full render scale the world goes to a smaller target, stretched over the window at
+    // the end: the pixels to fill shrink with the square of the scale.
+    const float scale = RenderScale();
+    const int sw = std::max(1, int(float(width_) * scale + 0.5f)), sh = std::max(1, int(float(height_) * scale + 0.5f));
+    const bool scaled = scale < 0.999f && width_ > 0 && height_ > 0 && SceneTarget(sw, sh);
+    const float k = scaled ? float(sw) / float(width_) : 1.f, kh = scaled ? float(sh) / float(height_) : 1.f;
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, sw, sh);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_SCISSOR_TEST);
     for (const RenderView& v : scene.views) {
-        GLint x = GLint(v.pixelRect.x + 0.5f), y = GLint(v.pixelRect.y + 0.5f);
-        GLsizei w = GLsizei(v.pixelRect.width + 0.5f), h = GLsizei(v.pixelRect.height + 0.5f);
+        GLint x = GLint(v.pixelRect.x * k + 0.5f), y = GLint(v.pixelRect.y * kh + 0.5f);
+        GLsizei w = GLsizei(v.pixelRect.width * k + 0.5f), h = GLsizei(v.pixelRect.height * kh + 0.5f);
         glViewport(x, y, w, h);
         glScissor(x, y, w, h);
         if (v.clear == CameraClearFlags::Skybox || v.clear == CameraClearFlags::SolidColor) {
@@ -338,17 +349,10 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
             // Orphaning the old storage lets the driver keep drawing from it meanwhile.
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.size() * sizeof(MeshInstance)), list.data());
-            // In runs of kFlushEvery with a flush after each: a software rasteriser (llvmpipe)
-            // starts filling pixels while the next run is still being set up; on a GPU a
-            // flush is only an early submit.
-            for (size_t first = 0; first < list.size(); first += kFlushEvery) {
-                size_t n = std::min(kFlushEvery, list.size() - first);
-                if (first > 0) PointInstances(first);
-                glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(n));
-                glFlush();
-                ++drawCalls_;
-            }
-            if (list.size() > kFlushEvery) PointInstances(0);
+            // One draw per shape and detail level, never flushed between: on a software
+            // rasteriser (llvmpipe) each flush ends its frame early and reloads every tile.
+            glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(list.size()));
+            ++drawCalls_;
         }
         if (!scene.sprites.Count()) continue;
         drawCalls_ += g.softSprites.Draw(scene, v);
@@ -356,7 +360,41 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glViewport(0, 0, width_, height_);
+}
+
+bool GlRenderBackend::SceneTarget(int w, int h) {
+    Gl& g = *gl_;
+    if (g.sceneFbo && g.sceneW == w && g.sceneH == h) return true;
+    if (!g.sceneFbo) {
+        glGenFramebuffers(1, &g.sceneFbo);
+        glGenRenderbuffers(1, &g.sceneColor);
+        glGenRenderbuffers(1, &g.sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.sceneDepth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        // Drawn at full size instead; said once.
+        Log::Warning("the render-scale target could not be made; drawing at full size");
+        SetRenderScale(kMaxRenderScale);
+        return false;
+    }
+    g.sceneW = w;
+    g.sceneH = h;
+    return true;
 }
 
 unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {

@@ -30,6 +30,7 @@ private:
     GlRenderBackend();
     bool Init();
     unsigned Texture(const std::string& name, const UiFrame& ui);
+    bool SceneTarget(int w, int h);  // the smaller target for a render scale below 1
 
     std::unique_ptr<Gl> gl_;
     int width_ = 0, height_ = 0;

@@ -21,6 +21,9 @@ public:
 
     // The enabled settings of the current world, else a default instance.
     static const RenderSettings& Current();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

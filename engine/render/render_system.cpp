@@ -71,7 +71,8 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
 
     out.views.clear();
     const Camera* shaken = Camera::main();
-    for (Camera* c : Camera::AllEnabled()) {
+    Camera::AllEnabled(cameras_);
+    for (Camera* c : cameras_) {
         RenderView v;
         v.pixelRect = c->PixelRect();
         if (v.pixelRect.width < 1 || v.pixelRect.height < 1) continue;

@@ -2,6 +2,7 @@
 // Each frame, after LateUpdate: the 3D pass (every enabled camera by depth, every enabled
 // mesh renderer on an active object) and then the UI pass, handed to the backend.
 #include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/render_backend.h"
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class Font;
 
 class RenderSystem : public System {
@@ -29,6 +31,7 @@ public:
 private:
     RenderBackend& backend_;
     SceneFrame scene_;
+    mutable std::vector<Camera*> cameras_;  // kept between frames
     UiFrame ui_;
     std::unique_ptr<Font> font_;
     bool fontTried_ = false;

@@ -31,13 +31,10 @@ bool Clip(Rect& r, float& u0, float& v0, float& u1, float& v1, const Rect& clip)
 struct Placement {
     float scale = 1;
     bool rotated = false;
-    Vec2 pivot, ax{1, 0}, ay{0, 1};  // pixels
-    Rect window;                     // pixels, for dropping what is entirely off screen
+    UiTurn turn;  // in pixels
+    Rect window;  // pixels, for dropping what is entirely off screen
 
-    Vec2 Turn(Vec2 p) const {
-        float dx = p.x - pivot.x, dy = p.y - pivot.y;
-        return {pivot.x + ax.x * dx + ay.x * dy, pivot.y + ax.y * dx + ay.y * dy};
-    }
+    Vec2 Turn(Vec2 p) const { return turn.Apply(p); }
 };
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -122,10 +119,10 @@ void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFram
         // Off-window quads cost nothing to drop (a window of no size keeps everything).
         at.window = screen.x > 0 && screen.y > 0 ? Rect{0, 0, screen.x, screen.y} : Rect{-1e30f, -1e30f, 3e30f, 3e30f};
         if (it.rotated) {
+            // The same map in pixels: only the origin scales.
             at.rotated = true;
-            at.pivot = {it.pivot.x * s, it.pivot.y * s};
-            at.ax = it.axisX;
-            at.ay = it.axisY;
+            at.turn = it.turn;
+            at.turn.origin = {it.turn.origin.x * s, it.turn.origin.y * s};
         }
         if (it.image) {
             if (it.image->sprite.empty())

@@ -34,6 +34,19 @@ struct Keyed {
 
 }  // namespace
 
+float FullyFoggedBeyond(const SceneLighting& l) {
+    constexpr float kInfinite = 1e30f;
+    if (!l.fog) return kInfinite;
+    // Visibility under 1/512 is below what an 8-bit colour shows.
+    constexpr float kLn512 = 6.2383246f;
+    switch (l.fogMode) {
+        case FogMode::Linear: return l.fogEnd > 0 ? l.fogEnd : kInfinite;
+        case FogMode::Exponential: return l.fogDensity > 0 ? kLn512 / l.fogDensity : kInfinite;
+        case FogMode::ExponentialSquared: return l.fogDensity > 0 ? std::sqrt(kLn512) / l.fogDensity : kInfinite;
+    }
+    return kInfinite;
+}
+
 size_t ViewBatches::Count() const {
     size_t n = 0;
     for (auto& l : lists) n += l.size();
@@ -47,6 +60,9 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
     // Pixels per world unit at depth 1 (perspective) or anywhere (orthographic: w stays 1).
     const float pixelsPerUnit = view.projection.At(1, 1) * view.pixelRect.height * 0.5f;
     static thread_local std::array<std::vector<Keyed>, kMeshLods> keyed;
+    // Past this distance the fog has taken everything: what lies wholly beyond is not drawn.
+    const float fogged = FullyFoggedBeyond(scene.lighting);
+    const Vec3 eye = view.position;
     for (int s = 0; s < kMeshShapeCount; ++s) {
         const MeshShape shape = MeshShape(s);
         const float shapeRadius = MeshBoundingRadius(shape);
@@ -66,6 +82,9 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
                     break;
                 }
             if (!inside) continue;
+            float ex = cx - eye.x, ey = cy - eye.y, ez = cz - eye.z;
+            float far = fogged + radius;
+            if (ex * ex + ey * ey + ez * ez > far * far) continue;
             float w = vp.At(3, 0) * cx + vp.At(3, 1) * cy + vp.At(3, 2) * cz + vp.At(3, 3);
             float ahead = view.view.At(2, 0) * cx + view.view.At(2, 1) * cy + view.view.At(2, 2) * cz + view.view.At(2, 3);
             float pixels = 2 * radius * pixelsPerUnit / std::max(w, 1e-3f);

@@ -21,6 +21,10 @@ struct ViewBatches {
     size_t Count() const;
 };
 
+// Culled against the view's frustum and the fog: nothing wholly past the distance at which the
+// fog has taken everything is drawn.
 void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatches& out);
+// That distance (world units); very large without fog.
+float FullyFoggedBeyond(const SceneLighting& lighting);
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "engine/render/gl_render_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/save_notice.h"
+#include "engine/render/render_scale.h"
 #include "engine/script/play_script.h"
 #include "engine/ui/ui_system.h"
 
@@ -178,6 +179,7 @@ bool Runtime::Boot() {
     }
     if (!audio) audio = std::make_unique<NullAudioBackend>();
 
+    SetRenderScale(options_.renderScale);
     world_ = std::make_unique<World>();
     b.ui = std::make_unique<UiSystem>();
     b.physics = std::make_unique<PhysicsWorld>();

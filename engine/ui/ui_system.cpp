@@ -98,11 +98,8 @@ struct Builder {
     UiSystem::Walk& walk;
     bool sync;
 
-    void Visit(GameObject& o, const Canvas& canvas, const RectLayout* parent, bool clipped, Rect clip, Quat rot) {
+    void Visit(GameObject& o, const Canvas& canvas, const RectLayout* parent, bool clipped, Rect clip, UiTurn turn) {
         if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-        // A canvas covers the window whatever its transform says; only elements turn.
-        const Quat& local = o.transform().localRotation;
-        if (parent && !(local == Quat{})) rot = rot * local;
         // The canvas itself is driven: it always covers the window.
         RectTransform* rt = parent ? o.GetComponent<RectTransform>() : nullptr;
         if (sync && rt) rt->TakeTransformMove();
@@ -122,17 +119,15 @@ struct Builder {
         }
         int index = int(walk.nodes.size());
         walk.nodes.push_back({&o, &canvas, rect, 0});
-        // Turned elements (a compass needle): the rect's axes as the rotation carries them,
-        // seen straight on, about the pivot.
-        bool rotated = std::abs(rot.w) < 0.99999f;
-        Vec2 pivot, ax{1, 0}, ay{0, 1};
-        if (rotated) {
-            Vec3 x = rot * Vec3{1, 0, 0}, y = rot * Vec3{0, 1, 0};
-            ax = {x.x, x.y};
-            ay = {y.x, y.y};
+        // Turned elements (a compass needle) turn about their pivot, seen straight on, and carry
+        // their children with them. A canvas covers the window whatever its transform says.
+        const Quat& local = o.transform().localRotation;
+        if (parent && !(local == Quat{})) {
+            Vec3 x = local * Vec3{1, 0, 0}, y = local * Vec3{0, 1, 0};
             Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-            pivot = {rect.x + pv.x * rect.width, rect.y + pv.y * rect.height};
+            turn = turn.Then({rect.x + pv.x * rect.width, rect.y + pv.y * rect.height}, {x.x, x.y}, {y.x, y.y});
         }
+        const bool rotated = !turn.IsIdentity();
         for (auto& c : o.Components()) {
             auto* g = dynamic_cast<const Graphic*>(c.get());
             if (!g || g->IsDestroyed() || !g->enabled()) continue;
@@ -148,9 +143,7 @@ struct Builder {
             item.clipped = clipped;
             item.clip = clip;
             item.rotated = rotated;
-            item.pivot = pivot;
-            item.axisX = ax;
-            item.axisY = ay;
+            item.turn = turn;
             walk.items.push_back(item);
             walk.itemNode.push_back(index);
         }
@@ -158,7 +151,7 @@ struct Builder {
             clip = clipped ? Intersect(clip, rect) : rect;
             clipped = true;
         }
-        for (GameObject* child : o.Children()) Visit(*child, canvas, &layout, clipped, clip, rot);
+        for (GameObject* child : o.Children()) Visit(*child, canvas, &layout, clipped, clip, turn);
         walk.nodes[index].end = int(walk.nodes.size());
     }
 };
@@ -248,7 +241,7 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
 void UiSystem::BuildInto(Walk& w, bool sync) const {
     w.Clear();
     Builder b{w, sync};
-    for (Canvas* c : SortedCanvases()) b.Visit(c->gameObject(), *c, nullptr, false, {}, Quat{});
+    for (Canvas* c : SortedCanvases()) b.Visit(c->gameObject(), *c, nullptr, false, {}, UiTurn{});
 }
 
 UiSystem::Walk UiSystem::Build(bool sync) const {

@@ -29,6 +29,25 @@ class Image;
 class Text;
 class PointerReceiver;
 
+// Where turned elements put canvas point p: origin + axisX * p.x + axisY * p.y.
+struct UiTurn {
+    Vec2 origin{0, 0}, axisX{1, 0}, axisY{0, 1};
+    Vec2 Apply(Vec2 p) const {
+        return {origin.x + axisX.x * p.x + axisY.x * p.y, origin.y + axisX.y * p.x + axisY.y * p.y};
+    }
+    // This map after a turn (axes rx, ry) about `pivot`.
+    UiTurn Then(Vec2 pivot, Vec2 rx, Vec2 ry) const {
+        Vec2 c{pivot.x - rx.x * pivot.x - ry.x * pivot.y, pivot.y - rx.y * pivot.x - ry.y * pivot.y};
+        return {Apply(c), {axisX.x * rx.x + axisY.x * rx.y, axisX.y * rx.x + axisY.y * rx.y},
+                {axisX.x * ry.x + axisY.x * ry.y, axisX.y * ry.x + axisY.y * ry.y}};
+    }
+    bool IsIdentity() const {
+        auto near = [](float a, float b) { return a - b < 1e-5f && b - a < 1e-5f; };
+        return near(origin.x, 0) && near(origin.y, 0) && near(axisX.x, 1) && near(axisX.y, 0) && near(axisY.x, 0) &&
+               near(axisY.y, 1);
+    }
+};
+
 struct UiDrawItem {
     const Canvas* canvas = nullptr;
     GameObject* object = nullptr;
@@ -39,11 +58,10 @@ struct UiDrawItem {
     Color color;   // the graphic's colour times the tint of the button it belongs to
     bool clipped = false;
     Rect clip;     // canvas units, when clipped
-    // The element's rotation seen on the screen: canvas point p is drawn at
-    // pivot + axisX * (p.x - pivot.x) + axisY * (p.y - pivot.y). Hits ignore it.
+    // Turned by its own or an ancestor's rotation (seen straight on): canvas point p is drawn at
+    // turn.Apply(p). Hits ignore it.
     bool rotated = false;
-    Vec2 pivot;
-    Vec2 axisX{1, 0}, axisY{0, 1};
+    UiTurn turn;
 };
 
 class UiSystem : public System {

@@ -78,6 +78,8 @@ TEST(BadInput, FlagsOutOfRangeOrNotNumbersExitTwoWithTheRule) {
         {"--frame-time 1e-30", "--frame-time must be from 0.001 to 1"},
         {"--frame-time 0", "--frame-time must be from 0.001 to 1"},
         {"--frame-time 2", "--frame-time must be from 0.001 to 1"},
+        {"--render-scale 0.25", "--render-scale must be from 0.5 to 1"},
+        {"--render-scale 1.5", "--render-scale must be from 0.5 to 1"},
         {"--frames nan", "--frames must be a whole number from 1 to 1000000000"},
         {"--frames 1e30", "--frames must be a whole number"},
         {"--frames -1e30", "--frames must be a whole number"},

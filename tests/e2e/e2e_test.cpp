@@ -115,6 +115,38 @@ TEST(EndToEnd, WindowDrawsTheShowcaseAndTheClickedLabel) {
     stbi_image_free(img);
 }
 
+// A turned element is drawn turned (the distance readout's arrow): a square at 45 degrees
+// leaves its own corners empty and reaches past the middle of its sides.
+TEST(EndToEnd, WindowDrawsATurnedElementTurned) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not installed";
+    std::string shot = TempDir("turned") + "/shot.png";
+    int status = 0;
+    std::string out = Shell("LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+                                Game("--scene turned_ui --frames 3 --screenshot " + shot, "turned"),
+                            &status);
+    ASSERT_EQ(status, 0) << out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr);
+    ASSERT_EQ(w, 1280);
+    auto yellow = [&](int x, int y) {
+        const unsigned char* p = img + (y * w + x) * 3;
+        return p[0] > 200 && p[1] > 170 && p[2] < 80;
+    };
+    // 300 canvas units are 200 pixels here; the centre is (640, 360).
+    EXPECT_TRUE(yellow(640, 360));
+    for (int dx : {-1, 1})
+        for (int dy : {-1, 1}) {
+            SCOPED_TRACE(testing::Message() << "corner " << dx << "," << dy);
+            EXPECT_FALSE(yellow(640 + dx * 85, 360 + dy * 85));  // the unturned square's corners
+        }
+    for (auto [x, y] : {std::pair{640 + 125, 360}, {640 - 125, 360}, {640, 360 + 125}, {640, 360 - 125}}) {
+        SCOPED_TRACE(testing::Message() << "tip " << x << "," << y);
+        EXPECT_TRUE(yellow(x, y));  // past the unturned square's sides, inside the diamond
+    }
+    stbi_image_free(img);
+}
+
 // The shipped scenes, not the test fixtures: from the main menu through level 1 to level 2.
 TEST(EndToEnd, PlaysLevelOneFromTheMenuToTheNextLevel) {
     std::string data = TempDir("level1");

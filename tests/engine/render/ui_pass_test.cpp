@@ -166,3 +166,40 @@ TEST_F(UiPassTest, MaskedChildrenAreCutToTheMaskWithTheirUvs) {
     for (int k = 0; k < 6; ++k) maxU = std::max(maxU, Ui().vertices[k].u);
     EXPECT_NEAR(maxU, 0.5f, 1e-4f) << "the texture is cut, not squeezed";
 }
+
+TEST_F(UiPassTest, TurnedElementsTurnAboutTheirPivotWithTheirChildren) {
+    // A 200 x 100 bar whose pivot is its left end, turned a quarter turn anticlockwise, with a
+    // label inside; the label turns with it about the bar's pivot.
+    GameObject* bar = Box("bar", canvas, {900, 500, 200, 100});
+    bar->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    bar->GetComponent<RectTransform>()->anchoredPosition = {900, 550};
+    bar->AddComponent<Image>()->color = {1, 0, 0, 1};
+    bar->transform().SetLocalEulerAngles({0, 0, 90});
+    GameObject* label = Box("label", bar, {0, 0, 200, 100});
+    label->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    label->GetComponent<RectTransform>()->sizeDelta = {0, 0};
+    auto* t = label->AddComponent<Text>();
+    t->text = "ABC";
+    t->fontSize = 60;
+    t->alignment = TextAlignment::MiddleCenter;
+    Frame();
+
+    ASSERT_GE(Ui().QuadCount(), 4u);
+    // The bar now stands up from its pivot (900, 550): 100 wide, 200 tall.
+    ExpectRect(QuadRect(0), {850 * kScale, 550 * kScale, 100 * kScale, 200 * kScale});
+    // The glyphs run upwards along the turned bar, centred on its middle (900, 650).
+    float bottom = 1e9f, top = -1e9f, left = 1e9f, right = -1e9f;
+    for (size_t i = 1; i < Ui().QuadCount(); ++i) {
+        Rect r = QuadRect(i);
+        left = std::min(left, r.x), right = std::max(right, r.x + r.width);
+        bottom = std::min(bottom, r.y), top = std::max(top, r.y + r.height);
+    }
+    EXPECT_GT(top - bottom, right - left) << "the line reads bottom to top";
+    EXPECT_NEAR((bottom + top) / 2, 650 * kScale, 4);
+    EXPECT_NEAR((left + right) / 2, 900 * kScale, 6);
+
+    // Half a turn about y, as the distance readout does, mirrors the quad but keeps its place.
+    bar->transform().SetLocalEulerAngles({0, 180, 0});
+    Frame();
+    ExpectRect(QuadRect(0), {700 * kScale, 500 * kScale, 200 * kScale, 100 * kScale});
+}

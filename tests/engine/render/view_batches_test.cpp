@@ -83,3 +83,35 @@ TEST_F(ViewBatchesTest, OrthographicViewCullsToItsBoxWithoutShrinkingWithDistanc
     EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 0)), (std::vector<float>{2, 1}));
     EXPECT_EQ(b.Count(), 2u);
 }
+
+TEST_F(ViewBatchesTest, WhatTheFogHasTakenIsNotDrawn) {
+    // Straight ahead at 50, 150 and 450 m, and a 40 m wide block centred at 160 m whose near
+    // side is still inside the fog's reach.
+    Add(MeshShape::Box, {0, 0, 50}, 1, 1);
+    Add(MeshShape::Box, {0, 0, 150}, 1, 2);
+    Add(MeshShape::Box, {0, 0, 450}, 1, 3);
+    Add(MeshShape::Box, {0, 30, 160}, 40, 4);
+    struct Case {
+        const char* what;
+        bool fog;
+        FogMode mode;
+        float end, density;
+        std::vector<float> drawn;
+    };
+    const Case cases[] = {
+        {"no fog", false, FogMode::Linear, 100, 0, {1, 2, 4, 3}},
+        {"linear, gone at 140 m", true, FogMode::Linear, 140, 0, {1, 4}},
+        {"exponential, 1/512 left at 156 m", true, FogMode::Exponential, 0, 0.04f, {1, 2, 4}},
+        {"exponential squared, 1/512 left at 50 m: the nearest box straddles it", true,
+         FogMode::ExponentialSquared, 0, 0.05f, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.lighting.fog = c.fog;
+        scene.lighting.fogMode = c.mode;
+        scene.lighting.fogStart = 0;
+        scene.lighting.fogEnd = c.end;
+        scene.lighting.fogDensity = c.density;
+        EXPECT_EQ(Tags(Batches().List(MeshShape::Box, 0)), c.drawn);
+    }
+}
