@@ -100,6 +100,11 @@ void EventPump::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!focused_) {
                         focused_ = true;
+                        // A stick held through the switch reads as held again (no event comes
+                        // for a value that did not change); buttons wait for their next press.
+                        for (auto& [id, pad] : pads_)
+                            for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+                                PadAxis(a, SDL_GameControllerGetAxis(pad, SDL_GameControllerAxis(a)));
                         if (onFocusChanged) onFocusChanged(true);
                     }
                     break;

@@ -6,6 +6,10 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "kit/input/player_settings.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/ui_system.h"
 
@@ -25,10 +29,45 @@ std::set<std::string>& Answered() {
 
 engine::PointerData KeyPointer() { return engine::PointerData{}; }
 
+// The key the player presses now for a control read by `key`: its action's bound key.
+std::string HintFor(const std::string& key) {
+    std::string bound = key;
+    for (const ActionBinding& a : ActionBindings())
+        if (key == a.key) bound = BoundKey(a.id);
+    if (bound == "escape") return "ESC";
+    if (bound == "return") return "ENTER";
+    if (bound == "left shift") return "SHIFT";
+    if (bound == "space") return "SPACE";
+    return KeyCaption(bound);
+}
+
 }  // namespace
 
+void KeyShortcut::Start() {
+    if (!showHint || key.empty() || !GetComponent<engine::RectTransform>()) return;
+    if (gameObject().FindChild("KeyHint")) return;
+    engine::World& w = world();
+    engine::GameObject* hint = w.CreateObject("KeyHint", &gameObject());
+    auto* rt = hint->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};
+    rt->pivot = {1, 1};
+    rt->anchoredPosition = {-6, -6};
+    std::string caption = HintFor(key);
+    rt->sizeDelta = {std::max(44.f, 18.f * float(caption.size()) + 16), 40};
+    auto* back = hint->AddComponent<engine::Image>();
+    back->color = {0.04f, 0.07f, 0.13f, 0.75f};
+    back->raycastTarget = false;
+    engine::GameObject* label = w.CreateObject("Label", hint);
+    label->AddComponent<engine::RectTransform>()->StretchToParent();
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = caption;
+    text->fontSize = 28;
+    text->alignment = engine::TextAlignment::MiddleCenter;
+    text->wrap = false;
+}
+
 void KeyShortcut::Update() {
-    if (key.empty()) return;
+    if (key.empty() || hintOnly) return;
     auto* events = GetComponent<engine::PointerEvents>();
     if (holding_ && engine::Input::GetKeyUp(key)) {
         holding_ = false;
@@ -56,6 +95,10 @@ void KeyShortcut::OnDisable() {
 }
 
 using engine::TypeBuilder;
-SKY_COMPONENT(KeyShortcut) { b.Field("key", &KeyShortcut::key); }
+SKY_COMPONENT(KeyShortcut) {
+    b.Field("key", &KeyShortcut::key);
+    b.Field("showHint", &KeyShortcut::showHint);
+    b.Field("hintOnly", &KeyShortcut::hintOnly);
+}
 
 }  // namespace kit

@@ -12,7 +12,10 @@ namespace kit {
 class KeyShortcut : public engine::Component {
 public:
     std::string key;  // a key name as engine/input/input.h lists them
+    bool showHint = true;  // a small label with the key (as now bound) at the control's corner
+    bool hintOnly = false; // the key is read elsewhere (the character's jump): only the label
 
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 

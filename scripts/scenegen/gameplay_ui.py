@@ -97,8 +97,8 @@ def player_ui():
             [obj("Dot", [rect("C", (0, 0), (60, 60)), image(POLICE, raycast=False)])]),
     ])
     foot = obj("PlayerControls", [rect("fill")], [
-        button("Attack", "PUNCH", "BR", (-190, 190), (250, 250), RED, [call("Player", "Attack")], font=52),
-        button("Jump", "JUMP", "BR", (-440, 150), (170, 170), POLICE, [call("Player", "Jump")], font=42),
+        button("Attack", "PUNCH", "BR", (-190, 190), (250, 250), RED, [call("Player", "Attack")], font=52, hint="f"),
+        button("Jump", "JUMP", "BR", (-440, 150), (170, 170), POLICE, [call("Player", "Jump")], font=42, hint="space"),
         button("Action", "ACT", "BR", (-190, 440), (160, 160), GREEN, [call("Player", "TriggerAction")],
                font=42, active=False),
     ])

@@ -70,11 +70,14 @@ def shade(name, children, active=False, extra=None):
 
 
 def button(name, caption, anchor, pos, size, color, calls, font=48, active=None, caption_color=WHITE, pivot=None,
-           children=None, key=None):
+           children=None, key=None, hint=None):
     kids = [fill_label("Caption", caption, font, caption_color)] + (children or [])
     comps = [rect(anchor, pos, size, pivot), image(color), {"type": "Button", "onClick": [CLICK] + calls}]
     if key:
         comps.append({"type": "KeyShortcut", "key": key})  # the desktop key for the same tap
+    if hint:
+        # A key the game reads itself (the character's jump and punch): only its label shows.
+        comps.append({"type": "KeyShortcut", "key": hint, "hintOnly": True})
     return obj(name, comps, kids, active=active)
 
 

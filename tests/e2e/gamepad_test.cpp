@@ -12,6 +12,7 @@
 
 #include "app/game_services.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
@@ -50,10 +51,14 @@ private:
 
 struct Game {
     engine::Runtime* runtime;
-    // Runs frames of the real loop (real time, as a player has it) for `seconds`.
+    // Runs frames of the real loop (real frame times, as a player has them) until `seconds`
+    // of the game's own time went by; while another window has the focus the game holds, and
+    // so does this.
     void Play(double seconds) {
-        Uint64 end = SDL_GetTicks64() + Uint64(seconds * 1000);
-        while (SDL_GetTicks64() < end && !runtime->Finished()) runtime->Step();
+        double end = engine::Time::realtimeSinceStartup + seconds;
+        Uint64 giveUp = SDL_GetTicks64() + Uint64(seconds * 1000) + 20000;
+        while (engine::Time::realtimeSinceStartup < end && !runtime->Finished() && SDL_GetTicks64() < giveUp)
+            runtime->Step();
     }
     bool Active(const char* path) {
         engine::GameObject* o = runtime->world().FindAny(path);
