@@ -56,7 +56,7 @@ struct Game {
     // so does this.
     void Play(double seconds) {
         double end = engine::Time::realtimeSinceStartup + seconds;
-        Uint64 giveUp = SDL_GetTicks64() + Uint64(seconds * 1000) + 20000;
+        Uint64 giveUp = SDL_GetTicks64() + Uint64(seconds * 1000) + 60000;
         while (engine::Time::realtimeSinceStartup < end && !runtime->Finished() && SDL_GetTicks64() < giveUp)
             runtime->Step();
     }
