@@ -109,7 +109,12 @@ void DriveVehicleTPS::OnTriggerStay(engine::Collider& other) {
 
 void DriveVehicleTPS::OnTriggerExit(engine::Collider& other) {
     if (other.gameObject().tag != kHandleTag) return;
-    if (kit::VehicleInputManager* in = Input()) in->ShowGetInControl(false);
+    kit::VehicleInputManager* in = Input();
+    if (!in) return;
+    in->ShowGetInControl(false);
+    // Walking off with a touch request that no vehicle took drops it: the driving controls it
+    // brings up must not stay on screen for a player on foot.
+    if (!gettingOnCar && !gettingOnBike && in->IsTouch() && kit::VehicleInputManager::drivingRequest) in->GetOut_OnTouch();
 }
 
 bool DriveVehicleTPS::TakeSeat(const kit::VehicleSeat& seat, GameObject& root) {

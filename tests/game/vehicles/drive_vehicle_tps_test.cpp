@@ -465,6 +465,8 @@ TEST_F(Vehicles, WhatStartsAnEntry) {
         {"touch mode, only the key", Mode::Touch, "Car", true, false, false, true, false, false},
         {"vehicles switched off by the scene", Mode::Simple, "Car", true, false, true, false, false, false},
         {"a handle trigger without a seat", Mode::Simple, "Wreck", true, false, false, true, false, false},
+        {"touch mode, a request the seatless wreck cannot take", Mode::Touch, "Wreck", false, true, false, true, false,
+         false},
         {"a root with both seats counts as a motorbike", Mode::Simple, "Hybrid", true, false, false, false, false, true},
         {"the key held far from every vehicle", Mode::Simple, "", true, false, false, false, false, false},
     };
@@ -490,6 +492,10 @@ TEST_F(Vehicles, WhatStartsAnEntry) {
             t->Frames(3);
             EXPECT_FALSE(t->Active("GetIn"));
             EXPECT_FALSE(Riding());
+            // A touch request nothing took is dropped, or the driving controls would stay up on foot.
+            if (c.mode == Mode::Touch) {
+                EXPECT_FALSE(kit::VehicleInputManager::drivingRequest);
+            }
         }
         Key("f", false);
         t.reset();
