@@ -179,7 +179,9 @@ bool Runtime::Boot() {
     }
     if (!audio) audio = std::make_unique<NullAudioBackend>();
 
-    SetRenderScale(options_.renderScale);
+    // --render-scale wins over the player's setting.
+    SetRenderScale(options_.renderScale != 1 ? options_.renderScale
+                                             : UserSettings::GetInt(display_settings::kRenderScale, 100) / 100.f);
     world_ = std::make_unique<World>();
     b.ui = std::make_unique<UiSystem>();
     b.physics = std::make_unique<PhysicsWorld>();

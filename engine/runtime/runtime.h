@@ -36,6 +36,7 @@ namespace display_settings {
 inline constexpr const char* kVsync = "vsync";            // 1 on (default), 0 off
 inline constexpr const char* kFrameCap = "frameCap";      // frames a second without vsync; 0 none
 inline constexpr const char* kFullscreen = "fullscreen";  // 1 fullscreen, 0 windowed
+inline constexpr const char* kRenderScale = "renderScale";  // percent of the window's resolution, 50..100
 inline constexpr int kDefaultFrameCap = 144;
 }  // namespace display_settings
 

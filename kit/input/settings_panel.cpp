@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
 #include "engine/platform/user_settings.h"
+#include "engine/render/render_scale.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
@@ -51,6 +52,8 @@ void SettingsPanel::Refresh() {
     if (vsyncCaption) vsyncCaption->SetText(OnOff(VsyncOn()));
     auto* rt = engine::Runtime::Current();
     if (fullscreenCaption) fullscreenCaption->SetText(OnOff(rt && rt->IsFullscreen()));
+    if (renderScaleCaption)
+        renderScaleCaption->SetText(std::to_string(int(engine::RenderScale() * 100 + 0.5f)) + " %");
 }
 
 void SettingsPanel::ShowRows() {
@@ -98,6 +101,14 @@ void SettingsPanel::ToggleVsync() {
 void SettingsPanel::ToggleFullscreen() {
     auto* rt = engine::Runtime::Current();
     if (rt) rt->SetFullscreen(!rt->IsFullscreen());
+    Refresh();
+}
+
+void SettingsPanel::NextRenderScale() {
+    int now = int(engine::RenderScale() * 100 + 0.5f);
+    int next = now > 75 ? 75 : now > 50 ? 50 : 100;
+    engine::SetRenderScale(next / 100.f);
+    engine::UserSettings::SetInt(engine::display_settings::kRenderScale, next);
     Refresh();
 }
 
@@ -164,6 +175,7 @@ SKY_COMPONENT(SettingsPanel) {
     b.Field("invertCaption", &SettingsPanel::invertCaption);
     b.Field("vsyncCaption", &SettingsPanel::vsyncCaption);
     b.Field("fullscreenCaption", &SettingsPanel::fullscreenCaption);
+    b.Field("renderScaleCaption", &SettingsPanel::renderScaleCaption);
     b.Field("keysPage", &SettingsPanel::keysPage);
     b.Field("keyRows", &SettingsPanel::keyRows);
     b.Field("keysStatus", &SettingsPanel::keysStatus);
@@ -174,6 +186,7 @@ SKY_COMPONENT(SettingsPanel) {
     b.Op("ToggleInvert", &SettingsPanel::ToggleInvert);
     b.Op("ToggleVsync", &SettingsPanel::ToggleVsync);
     b.Op("ToggleFullscreen", &SettingsPanel::ToggleFullscreen);
+    b.Op("NextRenderScale", &SettingsPanel::NextRenderScale);
     b.Op("ShowKeys", &SettingsPanel::ShowKeys);
     b.Op("HideKeys", &SettingsPanel::HideKeys);
     b.Op("ResetKeys", &SettingsPanel::ResetKeys);
