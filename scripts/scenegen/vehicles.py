@@ -10,7 +10,7 @@ MANAGER = "VehicleManager"
 CAR_COLOURS = ["#b91c1c", "#e5e7eb", "#0f766e", "#ca8a04", "#7c3aed", "#1d4ed8", "#f97316", "#334155"]
 BIKE_COLOURS = ["#111827", "#dc2626", "#2563eb", "#16a34a"]
 ROOM = 10               # metres between two parked vehicles at least
-GET_IN_KEY = "e"        # "use": the same key gets out again (the pad's B)
+GET_IN_KEY = "e"        # "use": the same key gets out again (the pad's B); its hint shows the bound key
 
 
 # --- Where they park -------------------------------------------------------------------------
@@ -223,7 +223,7 @@ def vehicle_controls():
     driving, in place of the stick and the on-foot buttons)."""
     mgr = MANAGER
     pedals = "Canvas/PlayerUI/DrivingControls"
-    get_in = button("GetIn", "GET IN  E", "BR", (-190, 640), (260, 120), GREEN,
+    get_in = button("GetIn", "GET IN", "BR", (-190, 640), (260, 120), GREEN,
                     [call(mgr, "GetIn_OnTouch")], font=40, active=False, key=GET_IN_KEY)
 
     def pedal(name, caption, anchor, pos, size, colour, op, font=46):
@@ -235,9 +235,10 @@ def vehicle_controls():
         pedal("Right", "\u2192", "BL", (390, 190), (200, 200), POLICE_DARK, "Right", 80),
         pedal("Gas", "GAS", "BR", (-190, 190), (250, 250), GREEN, "Throttle", 52),
         pedal("Brake", "BRAKE", "BR", (-450, 160), (190, 190), RED, "Brake", 40),
-        button("GetOut", "GET OUT  E", "BR", (-190, 440), (260, 120), ORANGE,
+        button("GetOut", "GET OUT", "BR", (-190, 440), (260, 120), ORANGE,
                [call(mgr, "GetOut_OnTouch")], font=38, key=GET_IN_KEY),
-        button("View", "VIEW  C", "BR", (-450, 400), (190, 110), POLICE,
-               [call("VehicleCamera", "SwitchView")], font=36),
+        # The vehicle camera reads its key itself: the button only shows it.
+        button("View", "VIEW", "BR", (-450, 400), (190, 110), POLICE,
+               [call("VehicleCamera", "SwitchView")], font=36, hint="c"),
     ], active=False)
     return [get_in, driving]
