@@ -2,6 +2,9 @@
 // directly: 500 static buildings on a ground slab, 100 walking capsules (pedestrians), 200
 // trigger zones along the streets and 100 line casts a step. Both worlds use the same Bullet
 // settings; the raw one does no contact bookkeeping at all, so the ratio is our whole cost.
+// The same step without the casts (which cost the same on both sides and hide the layer's own
+// share), and a city whose walkers are kinematic and moved by setting their pose each step, as
+// the game moves its cars and pedestrians.
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_reporter.h"
@@ -101,6 +104,10 @@ public:
     long long* step = nullptr;
     Rigidbody* rb = nullptr;
     void FixedUpdate() override {
+        if (rb->isKinematic) {
+            transform().localPosition.x += City::Heading(index, *step) * kDt;
+            return;
+        }
         Vec3 v = rb->velocity();
         Vec3 target{City::Heading(index, *step), 0, 0};
         rb->AddForce((target - Vec3{v.x, 0, v.z}) * (5 * kMass));
@@ -119,7 +126,9 @@ struct EngineCity {
     PhysicsWorld physics;
     long long step = 0;
 
-    EngineCity() {
+    bool kinematic;
+
+    explicit EngineCity(bool kinematicWalkers = false) : kinematic(kinematicWalkers) {
         Time::timeScale = 1;
         Time::fixedDeltaTime = kDt;
         world.AddSystem(&physics);
@@ -136,6 +145,8 @@ struct EngineCity {
             o->transform().SetPosition(c.walkers[k]);
             auto* rb = o->AddComponent<Rigidbody>();
             rb->mass = kMass;
+            rb->isKinematic = kinematic;
+            rb->useGravity = !kinematic;
             rb->freezeRotation = true;
             rb->angularDrag = 0;
             auto* cap = o->AddComponent<CapsuleCollider>();
@@ -156,11 +167,12 @@ struct EngineCity {
         }
         for (int i = 0; i < kWarmup; ++i) Step();
     }
-    int Step() {
+    int Step(bool casts = true) {
         world.Frame(kDt);  // exactly one physics step
         ++step;
         int hits = 0;
-        for (const Segment& s : TheCity().casts) hits += Physics::Linecast(s.from, s.to);
+        if (casts)
+            for (const Segment& s : TheCity().casts) hits += Physics::Linecast(s.from, s.to);
         return hits;
     }
 };
@@ -186,7 +198,9 @@ struct RawCity {
         }
     };
 
-    RawCity() {
+    bool kinematic;
+
+    explicit RawCity(bool kinematicWalkers = false) : kinematic(kinematicWalkers) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         const City& c = TheCity();
@@ -205,12 +219,21 @@ struct RawCity {
         btVector3 inertia;
         capsule->calculateLocalInertia(kMass, inertia);
         for (const Vec3& p : c.walkers) {
-            btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, capsule, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : kMass, nullptr, capsule,
+                                                          kinematic ? btVector3(0, 0, 0) : inertia);
             info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
             auto body = std::make_unique<btRigidBody>(info);
             body->setSleepingThresholds(0.1f, 0.1f);
             body->setAngularFactor(0);
-            world.addRigidBody(body.get());
+            if (kinematic) {
+                // Seen by the trigger zones, never paired with the buildings, like the engine's.
+                body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                body->setActivationState(DISABLE_DEACTIVATION);
+                world.addRigidBody(body.get(), btBroadphaseProxy::KinematicFilter,
+                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            } else {
+                world.addRigidBody(body.get());
+            }
             walkers.push_back(body.get());
             objects.push_back(std::move(body));
         }
@@ -221,7 +244,8 @@ struct RawCity {
             o->setCollisionShape(zoneShape);
             o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(z.x, z.y, z.z)));
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world.addCollisionObject(o.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::DefaultFilter);
+            world.addCollisionObject(o.get(), btBroadphaseProxy::SensorTrigger,
+                                     btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter);
             o->forceActivationState(ISLAND_SLEEPING);
             objects.push_back(std::move(o));
         }
@@ -230,9 +254,15 @@ struct RawCity {
     ~RawCity() {
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
-    int Step() {
+    int Step(bool casts = true) {
         for (int k = 0; k < kWalkers; ++k) {
             btRigidBody* b = walkers[k];
+            if (kinematic) {
+                btTransform t = b->getWorldTransform();
+                t.getOrigin().setX(t.getOrigin().x() + City::Heading(k, step) * kDt);
+                b->setWorldTransform(t);
+                continue;
+            }
             btVector3 v = b->getLinearVelocity();
             btVector3 dv = (btVector3(City::Heading(k, step), 0, 0) - btVector3(v.x(), 0, v.z())) * (5 * kDt);
             b->setLinearVelocity(v + dv);
@@ -241,6 +271,7 @@ struct RawCity {
         world.stepSimulation(kDt, 0, kDt);
         ++step;
         int hits = 0;
+        if (!casts) return hits;
         for (const Segment& s : TheCity().casts) {
             btVector3 from(s.from.x, s.from.y, s.from.z), to(s.to.x, s.to.y, s.to.z);
             SolidRay ray(from, to);
@@ -266,6 +297,32 @@ void BM_RawBulletStep(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state) hits = city->Step();
     state.counters["cast_hits"] = hits;
+    state.counters["manifolds"] = city->dispatcher.getNumManifolds();
+}
+
+// The step alone, and the step of a city of kinematic movers (no casts either).
+void BM_PhysicsStepNoCasts(benchmark::State& state) {
+    auto city = std::make_unique<EngineCity>();
+    for (auto _ : state) city->Step(false);
+    state.counters["pairs"] = double(city->physics.ContactPairs());
+}
+
+void BM_RawBulletStepNoCasts(benchmark::State& state) {
+    auto city = std::make_unique<RawCity>();
+    for (auto _ : state) city->Step(false);
+}
+
+void BM_PhysicsKinematicMovers(benchmark::State& state) {
+    auto city = std::make_unique<EngineCity>(true);
+    long long visits0 = Zone::visits;
+    for (auto _ : state) city->Step(false);
+    state.counters["zone_events"] = double(Zone::visits - visits0);
+    state.counters["pairs"] = double(city->physics.ContactPairs());
+}
+
+void BM_RawBulletKinematicMovers(benchmark::State& state) {
+    auto city = std::make_unique<RawCity>(true);
+    for (auto _ : state) city->Step(false);
     state.counters["manifolds"] = city->dispatcher.getNumManifolds();
 }
 
@@ -295,6 +352,10 @@ void BM_RawBulletCasts(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_PhysicsStepNoCasts)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_RawBulletStepNoCasts)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_PhysicsKinematicMovers)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_RawBulletKinematicMovers)->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(BM_PhysicsCasts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletCasts)->Unit(benchmark::kMicrosecond);
 
@@ -305,6 +366,8 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Ratio("physics_step_vs_raw_bullet", "BM_PhysicsStep", "BM_RawBulletStep");
+    reporter.Ratio("physics_step_no_casts_vs_raw_bullet", "BM_PhysicsStepNoCasts", "BM_RawBulletStepNoCasts");
+    reporter.Ratio("kinematic_movers_vs_raw_bullet", "BM_PhysicsKinematicMovers", "BM_RawBulletKinematicMovers");
     reporter.Ratio("line_casts_vs_raw_bullet", "BM_PhysicsCasts", "BM_RawBulletCasts");
     benchmark::Shutdown();
     return 0;

@@ -47,7 +47,10 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // The latest lines, oldest first: at least the last `limit` of them are kept (default 10000,
+    // at most twice that), so a long run's memory stays bounded.
     const std::vector<LogLine>& Lines() const { return lines_; }
+    void SetLimit(size_t limit) { limit_ = limit > 0 ? limit : 1; }
     bool Has(std::string_view text) const;       // a line equals text
     bool Contains(std::string_view text) const;  // a line contains text
     int Count(std::string_view text) const;      // lines equal to text
@@ -55,6 +58,7 @@ public:
 
 private:
     std::vector<LogLine> lines_;
+    size_t limit_ = 10000;
     int id_;
 };
 

@@ -187,6 +187,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> pendingBodies;
     uint32_t matrixVersion = 0;
     bool adopted = false;
+    bool deferAabbs = false;  // syncing right before a step, which updates awake boxes itself
 
     // Contacts.
     std::vector<Pair> pairs;  // touching after the last step, sorted by key

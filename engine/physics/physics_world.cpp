@@ -104,7 +104,10 @@ void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
 
 void PhysicsWorld::OnFixedStep() {
     Impl& m = *impl_;
+    // The step itself updates the boxes of everything awake: the sync need not do it first.
+    m.deferAabbs = true;
     m.SyncAll();
+    m.deferAabbs = false;
     float dt = Time::fixedDeltaTime;
     m.ApplyForces(dt);
     m.world.stepSimulation(dt, 0, dt);
@@ -405,7 +408,7 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
             if (!(p == s.pos) || !(r == s.rot)) {
                 s.object->setWorldTransform(pose);
                 s.object->forceActivationState(ACTIVE_TAG);
-                world.updateSingleAabb(s.object.get());
+                if (!deferAabbs) world.updateSingleAabb(s.object.get());
                 s.pos = p;
                 s.rot = r;
             }
@@ -551,7 +554,9 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
             body.activate(true);
             s.wasActive = true;
         }
-        world.updateSingleAabb(&body);
+        // Kinematic bodies never sleep and moved dynamic ones were just woken: the step updates
+        // their boxes, so only a sync for queries does it here.
+        if (!deferAabbs) world.updateSingleAabb(&body);
         s.lastPos = p;
         s.lastRot = r;
     }

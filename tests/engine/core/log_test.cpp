@@ -87,3 +87,16 @@ TEST_F(LogFileTest, FailingSavesHoldTheLogFileUntilOneWorks) {
 }
 
 }  // namespace
+
+TEST(LogCaptureTest, KeepsAWindowOfTheLatestLines) {
+    engine::Log::SetStderr(false);
+    engine::LogCapture log;
+    log.SetLimit(3);
+    for (int i = 0; i < 20; ++i) Log::Info("line " + std::to_string(i));
+    engine::Log::SetStderr(true);
+    ASSERT_GE(log.Lines().size(), 3u);
+    EXPECT_LE(log.Lines().size(), 6u);
+    EXPECT_EQ(log.Lines().back().text, "line 19");
+    EXPECT_TRUE(log.Has("line 17"));
+    EXPECT_FALSE(log.Has("line 0"));
+}
