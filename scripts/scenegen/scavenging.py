@@ -11,7 +11,7 @@ import math
 import random
 
 from . import layout as L
-from .common import GREEN, ORANGE, PANEL, WHITE, YELLOW, mesh, obj, r2, shape
+from .common import GREEN, INK, ORANGE, PANEL, WHITE, YELLOW, mesh, obj, r2, shape
 from .levels import SPAWNS
 from .ui import button, call, image, label, panel, rect, shade
 
@@ -158,8 +158,8 @@ def logic():
 
 
 def finds_panel():
-    """The day's finds and the hero's health, top left under the bar; hidden outside these days."""
-    return panel("Scavenging", "TL", (30, -150), (330, 150), PANEL, [
+    """The day's finds and the hero's health, top right under the pause button; hidden outside these days."""
+    return panel("Scavenging", "TR", (-40, -290), (330, 150), PANEL, [
         obj("Finds", [rect("TL", (20, -12), (290, 60), (0, 1))], [
             label("Caption", "FINDS", 34, "ML", (0, 0), (140, 60), YELLOW, "MiddleLeft", pivot=(0, 0.5)),
             label("Value", "0/0", 40, "MR", (0, 0), (150, 60), WHITE, "MiddleRight", pivot=(1, 0.5)),
@@ -168,18 +168,18 @@ def finds_panel():
             label("Caption", "HEALTH", 34, "ML", (0, 0), (160, 60), GREEN, "MiddleLeft", pivot=(0, 0.5)),
             label("Value", "100", 40, "MR", (0, 0), (130, 60), WHITE, "MiddleRight", pivot=(1, 0.5)),
         ]),
-        button("Bonus", "BONUS!", "TL", (350, 0), (220, 110), ORANGE, [call("Scavenging", "OpenBonus")],
-               font=40, active=False, pivot=(0, 1)),
-    ], active=False, pivot=(0, 1))
+        button("Bonus", "BONUS!", "BR", (0, -20), (330, 110), ORANGE, [call("Scavenging", "OpenBonus")],
+               font=40, active=False, pivot=(1, 1)),
+    ], active=False, pivot=(1, 1))
 
 
 def closing_screen():
-    box = panel("Box", "C", (0, 0), (1300, 760), PANEL, [
+    box = panel("Box", "C", (0, 0), (1300, 760), INK, [   # opaque: the result panel is behind it
         panel("Accent", "TC", (0, 0), (1300, 16), YELLOW, pivot=(0.5, 1), raycast=False),
         label("Title", "THE END", 96, "TC", (0, -60), (1200, 130), YELLOW, pivot=(0.5, 1)),
         label("Body", "Ten days in the city: five on patrol, five on the streets. You made it through them all.",
               42, "TC", (0, -210), (1100, 170), WHITE, pivot=(0.5, 1), wrap=True),
-        label("CashCaption", "CASH EARNED", 36, "C", (0, -40), (600, 60), "#cbd5e1"),
+        label("CashCaption", "YOUR CASH", 36, "C", (0, -40), (600, 60), "#cbd5e1"),
         label("Cash", "$0", 72, "C", (0, -110), (600, 100), GREEN),
         button("MainMenu", "MAIN MENU", "BC", (0, 60), (420, 130), GREEN,
                [call("GameOver", "MainMenuButton_OnClick")], pivot=(0.5, 0)),
@@ -195,10 +195,10 @@ SLIDER_SWEEP = 2.0
 
 def collected_items_panel():
     """The collected-items panel: the last find's picture and description, and a close button."""
-    return panel("CollectedItems", "ML", (30, 60), (440, 240), PANEL, [
+    return panel("CollectedItems", "ML", (30, 90), (440, 240), PANEL, [
         obj("ItemBox", [rect("TL", (20, -20), (120, 120), (0, 1)), image("#ffffff40")]),
         label("Unlocked", "NEW!", 30, "TL", (20, -150), (120, 50), YELLOW, pivot=(0, 1), active=False),
-        label("ItemText", "", 30, "TR", (-20, -20), (260, 200), WHITE, "UpperLeft", pivot=(1, 1), wrap=True),
+        label("ItemText", "", 30, "TL", (155, -20), (215, 200), WHITE, "UpperLeft", pivot=(0, 1), wrap=True),
         button("Back", "X", "TR", (10, 10), (70, 70), "#475569", [call(COLLECTED, "BackButton_OnClick")],
                font=36, pivot=(1, 1)),
     ], active=False, pivot=(0, 0.5), extra=[{
