@@ -27,7 +27,7 @@ MAP_OVERHEAD = 200    # the map draws what stands up to this far above its camer
 # Where the landmarks stand (ground position); the street graph names them too.
 LANDMARKS = {
     "RadioTower": (120, 120),
-    "ClockTower": (-32, 32),
+    "ClockTower": (-8.8, 8.8),     # the old town square's north-west corner
     "Fountain": (0, 0),
     "BigWheel": (-95, 152),
     "Bandstand": (-92, 92),
@@ -48,7 +48,7 @@ def ground():
            obj("Ground", [mesh("Plane", PAVEMENT), {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
                scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
            # The bay: the water runs from the harbour wall out past the city's east wall.
-           shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.01, 0), (10, 1, 60))]
+           shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.03, 0), (10, 1, 60))]
     n = 0
     for (x0, z0, x1, z1) in L.blocks():
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
@@ -57,7 +57,7 @@ def ground():
             continue
         n += 1
         side = (x1 - x0) - 2 * L.SETBACK + 2
-        out.append(shape("Lot%02d" % n, "Plane", colour, (cx, 0.008, cz), (side / 10, 1, side / 10)))
+        out.append(shape("Lot%02d" % n, "Plane", colour, (cx, 0.015, cz), (side / 10, 1, side / 10)))
     return obj("Land", [], out)
 
 
@@ -234,9 +234,9 @@ def park(rng):
     x0, z0, x1, z1 = L.PARK
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     inner = (x1 - x0) - 2 * L.STREET_HALF
-    kids = [shape("Lawn", "Plane", GRASS, (cx, 0.012, cz), (inner / 10, 1, inner / 10)),
-            shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.02, cz), (0.5, 1, inner / 10)),
-            shape("CrossPath", "Plane", "#d6cfc2", (cx, 0.021, PARK_PATH_Z), (inner / 10, 1, 0.5)),
+    kids = [shape("Lawn", "Plane", GRASS, (cx, 0.015, cz), (inner / 10, 1, inner / 10)),
+            shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.05, cz), (0.5, 1, inner / 10)),
+            shape("CrossPath", "Plane", "#d6cfc2", (cx, 0.052, PARK_PATH_Z), (inner / 10, 1, 0.5)),
             obj("Pond", [], [
                 obj("Rim", [mesh("Cylinder", "#9ca3af"), CYLINDER_BOX], pos=(0, 0.2, 0),
                     scale=(2 * POND_RADIUS, 0.2, 2 * POND_RADIUS)),

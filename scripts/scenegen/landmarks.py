@@ -126,11 +126,10 @@ def lighthouse(x, z):
 
 def fountain_square():
     """The old town's square: lawns, paths, the fountain, trees and benches."""
-    kids = [shape("Paving", "Plane", "#d6cfc2", (0, 0.012, 0), (2.8, 1, 2.8)),
-            shape("LawnNE", "Plane", "#5e8f4c", (8.5, 0.015, 8.5), (0.9, 1, 0.9)),
-            shape("LawnNW", "Plane", "#5e8f4c", (-8.5, 0.015, 8.5), (0.9, 1, 0.9)),
-            shape("LawnSE", "Plane", "#5e8f4c", (8.5, 0.015, -8.5), (0.9, 1, 0.9)),
-            shape("LawnSW", "Plane", "#5e8f4c", (-8.5, 0.015, -8.5), (0.9, 1, 0.9)),
+    kids = [shape("Paving", "Plane", "#d6cfc2", (0, 0.015, 0), (2.8, 1, 2.8)),
+            shape("LawnNE", "Plane", "#5e8f4c", (8.5, 0.05, 8.5), (0.9, 1, 0.9)),
+            shape("LawnSE", "Plane", "#5e8f4c", (8.5, 0.05, -8.5), (0.9, 1, 0.9)),
+            shape("LawnSW", "Plane", "#5e8f4c", (-8.5, 0.05, -8.5), (0.9, 1, 0.9)),
             obj("Fountain", [], [
                 obj("Basin", [mesh_cyl("#9ca3af"), CYLINDER_BOX], pos=(0, 0.35, 0), scale=(6, 0.35, 6)),
                 shape("Water", "Cylinder", "#5aa9e6", (0, 0.72, 0), (5.4, 0.03, 5.4)),
@@ -146,7 +145,7 @@ def fountain_square():
     return obj("Plaza", [], kids)
 
 
-SQUARE_TREES = [(-9, -9), (9, -9), (-9, 9), (9, 9), (-11, -4), (11, 4), (4, -11), (-4, 11)]
+SQUARE_TREES = [(-9, -9), (9, -9), (9, 9), (-11, -4), (11, 4), (4, -11), (-4, 11)]
 SQUARE_BENCHES = [(-9.5, 3, 90), (9.5, -3, -90), (3, 9.5, 180), (-3, -9.5, 0)]
 
 
