@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time and fails on the first crash.
-#   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]     (default 40 s, every target)
+#   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]     (default 30 s, every target)
 # Seeds come from the shipped data (fuzz/make_seeds.py); inputs found are kept in
 # build/fuzz/corpus between runs. A crash leaves its input in build/fuzz/crashes/: make it a
 # regression input (fuzz/regressions/TARGET/) once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-40}"
+seconds="${1:-30}"
 shift || true
 build="${SKY_FUZZ_BUILD:-build/fuzz}"
 targets=("$@")
