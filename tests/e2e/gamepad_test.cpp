@@ -102,6 +102,7 @@ TEST(Gamepad, PlaysLevelOneWithThePadAlone) {
     // The objective: A confirms it.
     g.Play(4.5);
     ASSERT_TRUE(g.Active("Canvas/ObjectiveDialog"));
+    EXPECT_FALSE(engine::Input::PointerCaptureWanted()) << "a dialog is up: the pointer is free";
     Tap(pad, g, SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(g.Active("Canvas/ObjectiveDialog"));
 
@@ -109,6 +110,9 @@ TEST(Gamepad, PlaysLevelOneWithThePadAlone) {
     g.Play(0.5);
     for (int i = 0; i < 2 && g.Active("Canvas/InventoryHint"); ++i) Tap(pad, g, SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(g.Active("Canvas/InventoryHint"));
+
+    // In play the mouse looks around: the pointer is held.
+    EXPECT_TRUE(engine::Input::PointerCaptureWanted());
 
     // The left stick walks up the park to the crook, which comes at the patrol; X punches it
     // down.
