@@ -200,7 +200,8 @@ PointerData DataFor(const GameObject& o, Vec2 pixels, bool over) {
 
 }  // namespace
 
-UiSystem::UiSystem() : frame_(std::make_unique<Walk>()), order_(std::make_unique<CanvasOrder>()) {}
+UiSystem::UiSystem()
+    : frame_(std::make_unique<Walk>()), scratch_(std::make_unique<Walk>()), order_(std::make_unique<CanvasOrder>()) {}
 UiSystem::~UiSystem() = default;
 
 const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
@@ -244,10 +245,11 @@ void UiSystem::BuildInto(Walk& w, bool sync) const {
     for (Canvas* c : SortedCanvases()) b.Visit(c->gameObject(), *c, nullptr, false, {}, UiTurn{});
 }
 
-UiSystem::Walk UiSystem::Build(bool sync) const {
-    Walk w;
-    BuildInto(w, sync);
-    return w;
+const UiSystem::Walk& UiSystem::Fresh() const {
+    // Queries lay the UI out anew (it may have changed since the frame's layout) into storage
+    // kept between calls: a query every frame allocates nothing.
+    BuildInto(*scratch_, false);
+    return *scratch_;
 }
 
 void UiSystem::Layout() {
@@ -265,27 +267,29 @@ const std::vector<UiDrawItem>& UiSystem::FrameItems() {
     return frame_->items;
 }
 
-std::vector<UiDrawItem> UiSystem::DrawList() const { return Build(false).items; }
+std::vector<UiDrawItem> UiSystem::DrawList() const { return Fresh().items; }
 
 void UiSystem::ForEachDrawn(const std::function<void(const Canvas&, GameObject&, const Rect&)>& fn) const {
-    for (const UiDrawItem& it : Build(false).items) fn(*it.canvas, *it.object, it.rect);
+    Walk w;  // a copy: fn may query the UI again
+    BuildInto(w, false);
+    for (const UiDrawItem& it : w.items) fn(*it.canvas, *it.object, it.rect);
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const { return SortedCanvases(); }
 
 GameObject* UiSystem::HitTest(Vec2 canvasPoint) const {
-    Walk w = Build(false);
+    const Walk& w = Fresh();
     int top = w.TopHit({}, &canvasPoint);
     return top < 0 ? nullptr : w.items[top].object;
 }
 
 GameObject* UiSystem::HitTestScreen(Vec2 pixels) const {
-    Walk w = Build(false);
+    const Walk& w = Fresh();
     int top = w.TopHit(pixels);
     return top < 0 ? nullptr : w.items[top].object;
 }
 
-GameObject* UiSystem::ReceiverAt(Vec2 pixels) const { return ReceiverIn(Build(false), pixels); }
+GameObject* UiSystem::ReceiverAt(Vec2 pixels) const { return ReceiverIn(Fresh(), pixels); }
 
 bool UiSystem::IsPointerOverUi() const { return HitTestScreen(Input::PointerPosition()) != nullptr; }
 
@@ -300,7 +304,7 @@ Vec2 UiSystem::ScreenPointOf(const GameObject* o) const {
 
 bool UiSystem::IsCovered(const GameObject* o) const {
     if (!o) return false;
-    Walk w = Build(false);
+    const Walk& w = Fresh();
     int n = w.NodeOf(o);
     if (n < 0) return false;
     const Rect& r = w.nodes[n].rect;

@@ -102,7 +102,7 @@ public:
     struct Walk;  // one frame's layout, in ui_system.cpp
 
 private:
-    Walk Build(bool sync) const;
+    const Walk& Fresh() const;  // laid out now, into scratch_
     void BuildInto(Walk& walk, bool sync) const;
     void Layout();  // this frame's layout into frame_
     const std::vector<Canvas*>& SortedCanvases() const;
@@ -114,6 +114,7 @@ private:
     std::vector<Handle<PointerReceiver>> receivers_;
     std::vector<PointerReceiver*> releasing_;
     std::unique_ptr<Walk> frame_;  // the last layout
+    std::unique_ptr<Walk> scratch_;  // queries' layouts
     long long laidOutFrame_ = -1;
     unsigned long long laidOutChanges_ = 0;
     Vec2 laidOutScreen_;
