@@ -4,16 +4,19 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "kit/character/third_person_camera.h"
+#include "kit/vehicle/vehicle_camera.h"
 
 namespace kit {
 
 bool LookCapture::InPlay(const engine::World& world) {
     if (engine::Time::timeScale <= 0) return false;
+    // On foot the character's camera takes the look; at the wheel the vehicle's camera is live.
     bool camera = false;
-    for (engine::Component* c : world.AllComponents())
-        if (auto* cam = dynamic_cast<ThirdPersonCamera*>(c); cam && !cam->IsDestroyed() && cam->IsActiveAndEnabled() &&
-                                                            !cam->lockInput)
-            camera = true;
+    for (engine::Component* c : world.AllComponents()) {
+        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        if (auto* cam = dynamic_cast<ThirdPersonCamera*>(c); cam && !cam->lockInput) camera = true;
+        if (dynamic_cast<VehicleCamera*>(c)) camera = true;
+    }
     if (!camera) return false;
     // A dialog or menu lies over the middle of the screen; in play nothing is there.
     auto* ui = world.GetSystem<engine::UiSystem>();
