@@ -1,8 +1,8 @@
 #pragma once
-// Mouse-look in play: while the player is in play (a character camera is live and taking
-// input, or a vehicle's camera is, time runs, and no dialog or menu covers the middle of the screen) the pointer is
-// captured, so moving the mouse turns the camera without a held button; whenever a dialog,
-// the pause or a menu is up it is let go again. Runs as a world system.
+// Mouse-look in play: while the player is in play (a character camera taking input or a
+// vehicle's camera is live, time runs, and no dialog or menu covers the middle of the screen)
+// the pointer is captured, so moving the mouse turns the camera without a held button;
+// whenever a dialog, the pause or a menu is up it is let go again. Runs as a world system.
 #include "engine/core/world.h"
 
 namespace kit {
