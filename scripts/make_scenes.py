@@ -17,6 +17,7 @@ from scenegen.clips import (
     splash_progress_clip)
 from scenegen.common import CHECK, write
 from scenegen.gameplay import gameplay_scene
+from scenegen.gameplay_ui import items_open_clip
 from scenegen.menus import mainmenu_scene
 from scenegen.prefabs import bag_prefab, enemy_prefab
 from scenegen.scavenging import slider_clip
@@ -41,6 +42,7 @@ def main():
     write("anim/enemy.controller.json", npc_controller())
     write("anim/player.controller.json", player_controller())
     write("anim/map_show.clip.json", map_toggle_clip(True))
+    write("anim/items_open.clip.json", items_open_clip())
     write("anim/power_burst.clip.json", power_burst_clip())
     write("anim/map_hide.clip.json", map_toggle_clip(False))
     write("anim/SliderAnimation.clip.json", slider_clip())

@@ -4,8 +4,8 @@ import random
 
 from .city import FOG_RANGE, city
 from .common import obj
-from .gameplay_ui import gameplay_canvas
-from .levels import enemies, level_objects, spawn_points
+from .gameplay_ui import gameplay_canvas, lost_wallet
+from .levels import SPAWNS, enemies, level_objects, spawn_points
 from .lighting import day_lighting
 from .people import POLICE_REGISTER, people
 from .player import player, player_camera
@@ -32,6 +32,7 @@ def registry():
         "_policeContainerScript": POLICE_REGISTER,
         "IntelligentDistance": ui + "PlayerUI/Readout",
         "garabageCollector_UI": ui + "CollectedItems",
+        "_garbageItemUIScript": ui + "CollectedItems",
         "player_UI": ui + "PlayerUI",
         "gamePlay_UI": ui + "TopBar",
         "gameOver_UI": ui + "ResultPanel",
@@ -68,7 +69,7 @@ def gameplay_logic():
             "objective_Dialog": "Canvas/ObjectiveDialog",
             "policeStars": ["Canvas/TopBar/Stars/Lit%d" % (i + 1) for i in range(5)],
             "pauseHint": "Canvas/PlayerUI/PauseHint",
-            "inventroyHint": "Canvas/InventoryHint",
+            "inventroyHint": "Canvas/PlayerUI/Tutorial/Overlay",
             "trail": ["Player/Body/Jetpack/Trail%d" % i for i in range(4)],
         }]),
         obj("Countdown", [{"type": "Countdown", "gameOverScript": "GameOver",
@@ -90,6 +91,13 @@ def gameplay_scene():
     scavenging.add_ui(canvas, objects)
     scavenging.equip_player(hero)
     objects += scavenging.logic()
+    # A claimable item a few steps up the first day's promenade, and the item manager it goes to.
+    (sx, _, sz), _ = SPAWNS[0]
+    next(o for o in levels["children"] if o["name"] == "Level1").setdefault("children", []).append(
+        lost_wallet(sx + 0.8, sz + 5))
+    for kind in ("Inventory", "ItemManager"):
+        if not any(c.get("type") == kind for c in hero["components"]):
+            hero["components"].append({"type": kind})
     # After the enemies, so a crook stays the first character a play script reads.
     objects += people()
     # The day's light, once everything it lights is there.

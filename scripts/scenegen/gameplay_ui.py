@@ -1,6 +1,6 @@
 """The in-play interface: top bar, readout, map view, controls, dialogs and result panel."""
 
-from .common import GREEN, GREY, MUTED, ORANGE, PANEL, POLICE, POLICE_DARK, RED, WHITE, YELLOW, obj
+from .common import GREEN, GREY, MUTED, ORANGE, PANEL, POLICE, POLICE_DARK, RED, WHITE, YELLOW, obj, shape
 from .shared import loading_panel
 from .vehicles import vehicle_controls
 from .ui import (
@@ -19,7 +19,7 @@ def top_bar():
                   active=False) for i in range(5)]
     return obj("TopBar", [stretch((0, 1), (1, 1), (0, -110, 0, 0)), image("#0b1220b8", raycast=False)], [
         label("Day", "Day 1", 60, "ML", (40, 0), (260, 100), YELLOW, "MiddleLeft", pivot=(0, 0.5)),
-        obj("Stars", [rect("ML", (290, 0), (290, 60), (0, 0.5))], stars),
+        obj("Stars", [rect("ML", (320, 0), (290, 60), (0, 0.5))], stars),
         obj("Cash", [rect("MR", (-450, 0), (260, 84), (1, 0.5)), image("#16a34a33", raycast=False)], [
             fill_label("Value", "$0", 52, "#86efac"),
         ]),
@@ -67,8 +67,16 @@ def map_view():
         obj("Knob", [rect("C", (0, 0), (150, 150)), image("#e2e8f0d9", raycast=False)],
             [obj("Dot", [rect("C", (0, 0), (60, 60)), image(YELLOW, raycast=False)])]),
     ])
-    # Clear, but it takes the presses, so the controls under the map stay still.
-    panel_ = obj("Panel", [rect("fill"), image("#00000000")], [
+    # Clear, but it takes the presses; the in-play controls go away while it shows and the hero
+    # takes no input, so nothing under the map answers a press or a key.
+    under = ["Canvas/PlayerUI/" + n for n in ("Joystick", "PlayerControls", "FlyingControls", "FlyButton", "Powers",
+                                              "ObjectiveButton", "ItemsButton", "GetIn", "DrivingControls")]
+    # M opens and closes it (X closes it too).
+    close = button("Close", "CLOSE", "BR", (-60, 30), (260, 110), GREY,
+                   [call(cam, "CloseMap"), call(MAP, "PlayClip", "map_hide")], font=44, pivot=(1, 0), key="m")
+    close["components"].append({"type": "KeyShortcut", "key": "x"})
+    panel_ = obj("Panel", [rect("fill"), image("#00000000"),
+                           {"type": "ControlsCover", "hide": under, "player": "Player"}], [
         obj("Frame", [rect("fill")], [frame("Rim", YELLOW, 10)]),
         label("Title", "CITY MAP", 56, "TL", (40, -240), (300, 84), YELLOW, "MiddleLeft", pivot=(0, 1)),
         stick,
@@ -78,8 +86,7 @@ def map_view():
                pivot=(1, 0)),
         button("Locate", "FIND ME", "BR", (-60, 160), (260, 110), GREEN, [call(cam, "FindCurrentLocation")],
                font=44, pivot=(1, 0)),
-        button("Close", "CLOSE", "BR", (-60, 30), (260, 110), GREY,
-               [call(cam, "CloseMap"), call(MAP, "PlayClip", "map_hide")], font=44, pivot=(1, 0), key="x"),
+        close,
     ], active=False)
     open_ = button("Open", "MAP", "TL", (40, -240), (300, 84), "#1e293bd9",
                    [call(cam, "ShowMap"), call(MAP, "PlayClip", "map_show")], font=38, pivot=(0, 1), key="m")
@@ -122,8 +129,10 @@ def player_ui():
     return obj("PlayerUI", [rect("fill")], [
         readout(),
         countdown,
-        button("ObjectiveButton", "OBJECTIVE", "TL", (40, -140), (300, 84), "#1e293bd9",
-               [call(GP, "Objective_Button_OnClick")], font=38, pivot=(0, 1), key="o"),
+        objective_button(),
+        button("ItemsButton", "ITEMS", "TL", (40, -340), (300, 84), "#1e293bd9",
+               [call("Canvas", "PlayClip", "items_open")], font=38, pivot=(0, 1), key="i"),
+        tutorial(),
         label("PauseHint", "\u2191 PAUSE", 34, "TR", (-40, -240), (200, 50), YELLOW, pivot=(1, 1)),
         joystick,
         foot,
@@ -134,6 +143,117 @@ def player_ui():
     ] + vehicle_controls() + [
         map_view(),
     ], active=False)
+
+
+def objective_button():
+    """The objective button with its icon: a badge and the day's tally beside the caption."""
+    b = button("ObjectiveButton", "", "TL", (40, -140), (300, 84), "#1e293bd9",
+               [call(GP, "Objective_Button_OnClick")], font=38, pivot=(0, 1), key="o", children=[
+                   obj("Icon", [rect("ML", (12, 0), (60, 60), (0, 0.5)), image(YELLOW, raycast=False)],
+                       [fill_label("Mark", "!", 48, "#111827")]),
+                   label("Name", "OBJECTIVE", 34, "ML", (84, 0), (200, 70), WHITE, "MiddleLeft", pivot=(0, 0.5)),
+               ])
+    b["components"].append({"type": "ObjectiveIcon", "objectiveIcon": "Canvas/PlayerUI/ObjectiveButton/Icon",
+                            "totalObject_Text": "Canvas/PlayerUI/ObjectiveButton/Icon/Mark",
+                            "currentObjective_Text": "Canvas/PlayerUI/ObjectiveButton/Name"})
+    return b
+
+
+TUTORIAL = "Canvas/PlayerUI/Tutorial/Overlay"
+TIPS = ["Drag the MOVE stick to walk, hold shift or push it all the way to sprint.",
+        "Walk up to a crook and tap PUNCH.",
+        "Tap FLY near the ground, then hold UP to climb.",
+        "Beat the crook, then grab the bag they drop to close the case!"]
+
+
+def tutorial():
+    """A first play's guide: tips typed word by word and a hand pointing at PUNCH. It shows
+    until GOT IT (which stores that the tutorial is done), so a later play starts without it."""
+    overlay = panel("Overlay", "BC", (0, 240), (760, 210), "#0b1220e0", [
+        obj("Tip", [stretch((0, 0), (1, 1), (30, 80, 30, 16)), text("", 38, WHITE, "MiddleCenter", wrap=True),
+                    {"type": "WordByWordScript", "letterPause": 0.18, "sentencePause": 2.5,
+                     "textComp": TUTORIAL + "/Tip", "message": TIPS}]),
+        button("GotIt", "GOT IT", "BC", (0, 14), (240, 64), GREEN, [call(GP, "FinishTotorial")], pivot=(0.5, 0),
+               font=34),
+        obj("Hand", [rect("TR", (-40, -30), (90, 90)), image("#fde047d0", raycast=False),
+                     {"type": "HandAnimation", "target": "Canvas/PlayerUI/PlayerControls/Attack"}],
+            [fill_label("Tap", "TAP", 30, "#111827")]),
+    ], pivot=(0.5, 0), raycast=False)
+    return obj("Tutorial", [rect("fill"), {"type": "ShownWhen", "target": TUTORIAL,
+                                           "firstPlayKey": "playerfirsttime"}], [overlay])
+
+
+ITEMS = "Canvas/CollectedItems"
+SLIDER = ITEMS + "/Slider"
+
+
+def items_open_clip():
+    """The items button: the collected-items panel comes up in place of the player's controls."""
+    return {"length": 0.05, "tracks": [{"path": "CollectedItems", "property": "active", "keys": [[0, True]]},
+                                        {"path": "PlayerUI", "property": "active", "keys": [[0, False]]}]}
+
+
+def reward_slider():
+    """The reward slider: an arrow sweeping a bar of red and green zones, and a stop button."""
+    def zone(name, x, w, colour, tag):
+        return obj(name, [rect("C", (x, 0), (w, 60)), image(colour, raycast=False),
+                          {"type": "BoxCollider2D", "size": [w, 60]}], tag=tag)
+    arrow = obj("Arrow", [rect("C", (0, 0), (20, 90)), image(WHITE, raycast=False),
+                          {"type": "BoxCollider2D", "size": [20, 90]},
+                          {"type": "Animation", "clips": ["SliderAnimation"], "playAutomatically": True},
+                          {"type": "SliderArrow", "_garabageItem_UI": ITEMS,
+                           "sliderAnimation": SLIDER + "/Card/Bar/Arrow", "arrowCllider": SLIDER + "/Card/Bar/Arrow",
+                           "resultArrow": SLIDER + "/Card/Result"}])
+    bar = obj("Bar", [rect("C", (0, 40), (800, 60))], [
+        zone("RedLeft", -230, 340, RED, "redstop"),
+        zone("Green", 0, 120, GREEN, "greenstop"),
+        zone("RedRight", 230, 340, RED, "redstop"),
+        arrow,
+    ])
+    return shade("Slider", [panel("Card", "C", (0, 0), (1000, 520), PANEL, [
+        label("Title", "STOP ON GREEN FOR A BONUS", 44, "TC", (0, -30), (900, 70), YELLOW, pivot=(0.5, 1)),
+        bar,
+        obj("Result", [rect("C", (0, 130), (600, 70)), text("", 52, WHITE), ], ),
+        button("Stop", "STOP", "BC", (-150, 40), (260, 110), ORANGE, [call(SLIDER + "/Card/Bar/Arrow", "StopTheSlider")],
+               pivot=(0.5, 0), key="space"),
+        button("Close", "CLOSE", "BC", (150, 40), (260, 110), GREY, [call(ITEMS, "CloseSlidingDialog")],
+               pivot=(0.5, 0)),
+    ])], extra=[{"type": "GameSliderScript"}])
+
+
+def collected_items():
+    """The collected-items panel: the item last claimed (or the hint), the question mark that
+    shows the hint again, the reward slider and the way back to play."""
+    box = dialog_box((1200, 760), "FOUND ITEMS", WHITE, [
+        obj("ItemBox", [rect("TC", (-330, -170), (240, 240), (0.5, 1)), image("#ffffff66", raycast=False),
+                        {"type": "Animation", "clips": ["ItemAttention"], "playAutomatically": True},
+                        {"type": "AnimationHandler"}]),
+        obj("Unlock", [rect("TC", (-220, -160), (90, 50), (0.5, 1)), image(GREEN, raycast=False)],
+            [fill_label("Text", "NEW", 30, WHITE)], active=False),
+        obj("ItemText", [rect("TC", (160, -170), (620, 240), (0.5, 1)),
+                         text("- Click on Question Mark to Find Unique Item.", 40, WHITE, "MiddleLeft", wrap=True)]),
+        button("Question", "?", "BC", (-370, 60), (200, 130), POLICE, [call(ITEMS, "DefualtGarbageItem_UI")],
+               pivot=(0.5, 0), font=72),
+        button("Reward", "BONUS", "BC", (-100, 60), (300, 130), ORANGE, [call(ITEMS, "OpenSlidingDialog")],
+               pivot=(0.5, 0), font=44),
+        button("Inventory", "BAG", "BC", (160, 60), (180, 130), POLICE_DARK, [call(ITEMS, "OpneMotrixInventory")],
+               pivot=(0.5, 0), font=44),
+        button("Back", "BACK", "BC", (400, 60), (260, 130), GREY, [call(ITEMS, "BackButton_OnClick")],
+               pivot=(0.5, 0), font=44, key="i"),
+    ])
+    return shade("CollectedItems", [box, reward_slider()], extra=[{
+        "type": "GarbageItems_UI", "itemContainer_image": ITEMS + "/Box/ItemBox",
+        "item_text": ITEMS + "/Box/ItemText", "defaultItem_Image": "",
+        "itemContainer_Animation": ITEMS + "/Box/ItemBox", "Collector_UI": ITEMS, "gameSlider_UI": SLIDER,
+        "_vInventory": "Player", "itemUnlockSprite": ITEMS + "/Box/Unlock"}])
+
+
+def fps_readout():
+    """The frame-rate readout, shown while the player's "showFps" setting is on."""
+    return obj("FpsReadout", [rect("fill"), {"type": "ShownWhen", "settingKey": "showFps"}], [
+        obj("Fps", [rect("TC", (0, -145), (220, 44), (0.5, 1)), text("", 32, "#86efac"), {"type": "FPSCounter"}],
+            active=False),
+    ])
 
 
 def objective_dialog():
@@ -200,28 +320,39 @@ def placeholder(name):
 
 
 def gameplay_canvas():
-    inventory_hint = panel("InventoryHint", "BC", (0, 330), (1000, 250), PANEL, [
-        label("Hint", "Beat the crook, then grab the bag they drop to close the case!", 42, "TC", (0, -24),
-              (920, 130), WHITE, pivot=(0.5, 1), wrap=True),
-        button("GotIt", "GOT IT", "BC", (0, 24), (300, 90), GREEN, [call(GP, "FinishTotorial")], pivot=(0.5, 0),
-               font=40),
-    ], active=False)
-    collected = panel("CollectedItems", "ML", (30, 0), (260, 120), PANEL, [
-        fill_label("Label", "BAGS", 44, YELLOW),
-    ], active=False, pivot=(0, 0.5))
-    return obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}, {"type": "RectTransform"}], [
+    collected = collected_items()
+    return obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}, {"type": "RectTransform"},
+                          {"type": "Animation", "clips": ["items_open"], "playAutomatically": False}], [
         top_bar(),
         player_ui(),
         button("PauseButton", "II", "TR", (-40, -120), (110, 110), "#1e293be6", [call(GP, "PauseButton_OnClick")],
                font=56, active=False, pivot=(1, 1), key="escape"),
-        inventory_hint,
         objective_dialog(),
         pause_dialog(),
         revive_dialog(),
         result_panel(),
         collected,
+        fps_readout(),
         placeholder("ShootingUI"),
         placeholder("WeaponBar"),
         placeholder("ChatDialog"),
         loading_panel(""),
     ])
+
+
+# --- Claimable items -------------------------------------------------------------------------
+def lost_wallet(x, z):
+    """A wallet someone lost by the first day's start: the ACT button (or E) claims it, and it
+    shows on the collected-items panel."""
+    path = "Levels/Level1/LostWallet"
+    # Taken once: the area goes with its wallet when the claim has run.
+    return obj("LostWallet", [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": [2.4, 2, 2.4]},
+        {"type": "ActionTrigger", "actionButton": "Canvas/PlayerUI/PlayerControls/Action",
+         "onAction": [call(path, "UpdateReward")], "destroyAfterAction": True},
+        {"type": "GarbageItemContainer", "itemSprite": "", "itemName": "Wallet",
+         "itemDiscription": "- A lost wallet with an ID card. Return it to the station!",
+         "_VItemManager": "Player", "_ItemRefenrce": [90]},
+    ], [obj("Look", [], [shape("Wallet", "Box", "#7c2d12", (0, 0.04, 0), (0.3, 0.06, 0.22)),
+                         shape("Card", "Box", "#e5e7eb", (0.05, 0.08, 0), (0.16, 0.01, 0.1))])],
+        pos=(x, 0, z))
