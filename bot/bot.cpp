@@ -164,7 +164,7 @@ void Bot::GamePlay() {
         Click(Child(Find("Canvas/ObjectiveDialog"), "Ok"));
         return;
     }
-    if (Shown("Canvas/InventoryHint")) Click(Child(Find("Canvas/InventoryHint"), "GotIt"));
+    if (Shown("Canvas/PlayerUI/Tutorial/Overlay")) Click(Child(Find("Canvas/PlayerUI/Tutorial/Overlay"), "GotIt"));
     if (!canvas || !playing_ || !Shown("Canvas/PlayerUI")) return;
     GameObject* hero = runtime_.world().FindWithTag("Player");
     auto* player = hero ? hero->GetComponent<game::PlayerCharacterController>() : nullptr;

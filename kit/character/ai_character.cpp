@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
 namespace kit {
@@ -128,11 +129,29 @@ void AICharacter::Act(float dt) {
         state = AIState::Flee;
         Vec3 away = Flat(me - there).Normalized();
         if (away.SqrLength() == 0) away = Flat(transform().forward()).Normalized();
-        MoveTowards(me + away * 2, patrolSpeed, dt);
+        // The way out is looked for a few times a second, not every frame.
+        fleeRecheck_ -= dt;
+        if (fleeRecheck_ <= 0 || fleeDir_.SqrLength() == 0) {
+            fleeDir_ = ClearFleeDirection(me, away);
+            fleeRecheck_ = 0.2f;
+        }
+        if (fleeDir_.SqrLength() > 0) MoveTowards(me + fleeDir_ * 2, patrolSpeed, dt);
+        else Face(-away, dt);  // cornered: it turns to face the threat
     } else {
         state = AIState::Patrol;
         Patrol(dt);
     }
+}
+
+Vec3 AICharacter::ClearFleeDirection(Vec3 me, Vec3 away) const {
+    // Straight away first, then ever wider turns either side: along a wall rather than into it.
+    static constexpr float kTurns[] = {0, 30, -30, 60, -60, 90, -90, 120, -120, 150, -150};
+    const Vec3 eye = me + Vec3::Up() * 1.0f;
+    for (float turn : kTurns) {
+        Vec3 dir = Quat::Euler(0, turn, 0) * away;
+        if (!engine::Physics::Raycast(eye, dir, fleeLookAhead, obstacleLayers)) return dir;
+    }
+    return {};
 }
 
 Vec3 AICharacter::NextWanderPoint() {
@@ -255,6 +274,8 @@ SKY_COMPONENT(AICharacter) {
     b.Field("fieldOfView", &T::fieldOfView);
     b.Field("aggressiveAtFirstSight", &T::aggressiveAtFirstSight);
     b.Field("fleeFromTarget", &T::fleeFromTarget);
+    b.Field("fleeLookAhead", &T::fleeLookAhead);
+    b.Field("obstacleLayers", &T::obstacleLayers);
     b.Field("playerTag", &T::playerTag);
     b.Field("patrolSpeed", &T::patrolSpeed);
     b.Field("chaseSpeed", &T::chaseSpeed);

@@ -36,6 +36,8 @@ public:
     float fieldOfView = 120;         // degrees, the whole cone
     bool aggressiveAtFirstSight = false;  // a noticed player is chased and hit
     bool fleeFromTarget = false;     // not aggressive: runs away instead of patrolling on
+    float fleeLookAhead = 2.5f;      // a wall this close ahead turns a fleeing one along it
+    int obstacleLayers = ~0;         // what a fleeing one runs round (walls, buildings, cars)
     std::string playerTag = "Player";
 
     // --- Movement ---
@@ -92,6 +94,8 @@ private:
     void Act(float dt);
     void Patrol(float dt);
     void MoveTowards(engine::Vec3 point, float level, float dt);
+    // The way most nearly away from the threat that is clear for fleeLookAhead; zero: cornered.
+    engine::Vec3 ClearFleeDirection(engine::Vec3 me, engine::Vec3 away) const;
     void Face(engine::Vec3 direction, float dt);
     void Die();
     void Fall(float dt);
@@ -109,6 +113,8 @@ private:
     engine::Vec3 home_;
     engine::Vec3 wanderPoint_;
     bool hasWanderPoint_ = false;
+    engine::Vec3 fleeDir_;
+    float fleeRecheck_ = 0;
     float attackCooldown_ = 0;
     float fallTime_ = -1;  // running while >= 0 and below fallDuration
     engine::Quat fallFrom_, fallTo_;

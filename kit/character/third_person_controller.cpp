@@ -191,6 +191,26 @@ void ThirdPersonController::Attack() {
     Vec3 facing = transform().forward();
     facing.y = 0;
     facing = facing.Normalized();
+    if (aimAssistAngle > 0) {
+        const float assistDot = std::cos(std::min(aimAssistAngle, 360.f) * 0.5f * engine::kDeg2Rad);
+        float best = attackRange;
+        Vec3 aim;
+        for (engine::Component* c : world().AllComponents()) {
+            if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+            auto* d = dynamic_cast<Damageable*>(c);
+            if (!d || d == this || d->IsDead()) continue;
+            Vec3 to = c->transform().position() - me;
+            to.y = 0;
+            const float dist = to.Length();
+            if (dist < 1e-3f || dist > best || engine::Dot(to / dist, facing) < assistDot) continue;
+            best = dist;
+            aim = to / dist;
+        }
+        if (aim.SqrLength() > 0) {
+            facing = aim;
+            transform().SetRotation(Quat::LookRotation(aim));
+        }
+    }
     const float minDot = std::cos(attackAngle * 0.5f * engine::kDeg2Rad);
     // Collected first: a hit may destroy or create components.
     std::vector<std::pair<engine::Handle<engine::Component>, Damageable*>> hits;
@@ -299,6 +319,7 @@ SKY_COMPONENT(ThirdPersonController) {
     b.Field("attackAngle", &T::attackAngle);
     b.Field("attackDamage", &T::attackDamage);
     b.Field("attackCooldown", &T::attackCooldown);
+    b.Field("aimAssistAngle", &T::aimAssistAngle);
     b.Field("input", &T::input);
     b.Field("inputMagnitude", &T::inputMagnitude);
     b.Field("sprintInput", &T::sprintInput);

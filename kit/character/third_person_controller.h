@@ -72,6 +72,9 @@ public:
     float attackAngle = 90;       // width of the cone in front, degrees
     float attackDamage = 25;
     float attackCooldown = 0.5f;  // seconds of game time between two hits
+    // A punch turns the character to the nearest live target within reach and this wide a
+    // cone ahead (degrees; 0: no turn), so a crook beside the hero is hit without aiming.
+    float aimAssistAngle = 180;
 
     // --- State, written by the controller every frame or step ---
     engine::Vec2 input;         // the movement axes this frame (zero while locked or dead)

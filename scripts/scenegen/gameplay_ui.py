@@ -190,6 +190,7 @@ SLIDER = ITEMS + "/Slider"
 def items_open_clip():
     """The items button: the collected-items panel comes up in place of the player's controls."""
     return {"length": 0.05, "tracks": [{"path": "CollectedItems", "property": "active", "keys": [[0, True]]},
+                                        {"path": "CollectedItems/Items", "property": "active", "keys": [[0, True]]},
                                         {"path": "PlayerUI", "property": "active", "keys": [[0, False]]}]}
 
 
@@ -215,7 +216,7 @@ def reward_slider():
         bar,
         obj("Result", [rect("C", (0, 130), (600, 70)), text("", 52, WHITE), ], ),
         button("Stop", "STOP", "BC", (-150, 40), (260, 110), ORANGE, [call(SLIDER + "/Card/Bar/Arrow", "StopTheSlider")],
-               pivot=(0.5, 0), key="space"),
+               pivot=(0.5, 0), key="return"),
         button("Close", "CLOSE", "BC", (150, 40), (260, 110), GREY, [call(ITEMS, "CloseSlidingDialog")],
                pivot=(0.5, 0)),
     ])], extra=[{"type": "GameSliderScript"}])
@@ -241,11 +242,14 @@ def collected_items():
         button("Back", "BACK", "BC", (400, 60), (260, 130), GREY, [call(ITEMS, "BackButton_OnClick")],
                pivot=(0.5, 0), font=44, key="i"),
     ])
-    return shade("CollectedItems", [box, reward_slider()], extra=[{
-        "type": "GarbageItems_UI", "itemContainer_image": ITEMS + "/Box/ItemBox",
-        "item_text": ITEMS + "/Box/ItemText", "defaultItem_Image": "",
-        "itemContainer_Animation": ITEMS + "/Box/ItemBox", "Collector_UI": ITEMS, "gameSlider_UI": SLIDER,
-        "_vInventory": "Player", "itemUnlockSprite": ITEMS + "/Box/Unlock"}])
+    # The root holds the panel and the slider and blocks nothing itself: the slider can come up
+    # over play on its own (a bonus offer) and leaves nothing behind when it closes.
+    return obj("CollectedItems", [rect("fill"), {
+        "type": "GarbageItems_UI", "itemContainer_image": ITEMS + "/Items/Box/ItemBox",
+        "item_text": ITEMS + "/Items/Box/ItemText", "defaultItem_Image": "",
+        "itemContainer_Animation": ITEMS + "/Items/Box/ItemBox", "Collector_UI": ITEMS + "/Items",
+        "gameSlider_UI": SLIDER, "_vInventory": "Player", "itemUnlockSprite": ITEMS + "/Items/Box/Unlock"}],
+        [shade("Items", [box]), reward_slider()], active=False)
 
 
 def fps_readout():

@@ -115,3 +115,4 @@ TEST_F(PlayLayout, NothingInPlayCoversAnythingElseAtTheUsualWindowSizes) {
         t.reset();
     }
 }
+

@@ -161,6 +161,21 @@ TEST_F(AICharacter, ANonAggressiveOneCanFlee) {
     EXPECT_GT(Dot(ai->transform().forward(), Vec3{0, 0, -1}), 0.99f);  // turned away
 }
 
+// Fleeing from a player into a wall: it turns along the wall instead of walking through it.
+TEST_F(AICharacter, AFleeingOneRunsAlongAWallNotIntoIt) {
+    Block("Wall", {0, 1.5f, -2}, {20, 3, 0.4f});
+    kit::ThirdPersonController* p = Player({0.3f, 0, 2}, true);
+    kit::AICharacter* ai = Ai("civilian", {0, 0, 0});
+    ai->fleeFromTarget = true;
+    ai->patrolSpeed = 1;
+    const float start = Distance(ai->transform().position(), p->transform().position());
+    Seconds(2);
+    const Vec3 at = ai->transform().position();
+    EXPECT_EQ(ai->state, kit::AIState::Flee);
+    EXPECT_GT(at.z, -1.8f) << "it stays on its side of the wall";
+    EXPECT_GT(Distance(at, p->transform().position()), start + 3) << "and still gets away";
+}
+
 TEST_F(AICharacter, DiesOnceFallsOverAndStays) {
     Paths::SetSceneRoot(std::string(SKY_TEST_DATA) + "/kit");
     kit::AICharacter* ai = Ai("enemy", {2, 0, 0});

@@ -283,6 +283,38 @@ TEST_F(Character, MeleeHitsOnlyWhatIsInFrontAndInReach) {
     EXPECT_FLOAT_EQ(ais[2]->currentHealth, 100);
 }
 
+// A lone crook beside the hero is punched without turning the view: the hero turns to it.
+// One behind, or one out of reach, is not.
+TEST_F(Character, APunchTurnsToTheNearestTargetAheadWithinReach) {
+    Floor();
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool hit;
+    } cases[] = {
+        {"to the right", {1.2f, 0, 0.2f}, true},
+        {"to the left, a little back", {-1.2f, 0, 0.1f}, true},
+        {"behind", {0, 0, -1.2f}, false},
+        {"aside, out of reach", {2.2f, 0, 0}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        kit::ThirdPersonController* c = Player({0, 0, 0});
+        kit::AICharacter* ai = Ai(k.name, k.at, {0, 0, -1});
+        ai->minDetectDistance = ai->maxDetectDistance = 0;
+        Step(5);
+        c->Attack();
+        EXPECT_FLOAT_EQ(ai->currentHealth, k.hit ? 75 : 100);
+        if (k.hit) {
+            Vec3 f = c->transform().forward();
+            EXPECT_GT(Dot(Vec3{f.x, 0, f.z}.Normalized(), Vec3{k.at.x, 0, k.at.z}.Normalized()), 0.99f);
+        }
+        engine::Destroy(&c->gameObject());
+        engine::Destroy(&ai->gameObject());
+        Step(1);
+    }
+}
+
 TEST_F(Character, GameStepsRunAfterTheKitsOwnEveryStepAndFrame) {
     Floor();
     kit::ThirdPersonController* c = Player({0, 2, 0});
