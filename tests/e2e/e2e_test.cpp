@@ -217,13 +217,13 @@ TEST(EndToEnd, DrivesAParkedCarAndRidesAMotorbikeRoundABlock) {
     }
 }
 
-<<<<<<< HEAD
 // The main menu's orbit round the patrol car and the views its pages swing the camera to.
 TEST(EndToEnd, MenuCameraOrbitsAndSwingsToEachPagesView) {
     int status = 0;
     std::string out = PlayShipped("menu_views", "--scene MainMenu", &status);
     EXPECT_EQ(status, 0) << out;
-=======
+}
+
 // The tutorial on a first play, a claimed item on the collected-items panel and its reward
 // slider; the next play, on the same save, starts without the tutorial.
 TEST(EndToEnd, FirstPlayTutorialClaimedItemAndRewardSlider) {
@@ -236,5 +236,4 @@ TEST(EndToEnd, FirstPlayTutorialClaimedItemAndRewardSlider) {
         EXPECT_EQ(status, 0) << script << "\n" << out;
         EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
     }
->>>>>>> 679ac59 (GamePlay scene: the collected-items panel with its reward slider behind an items button, a claimable wallet on day 1, a first play's tutorial (word-by-word tips, a hand pointing at PUNCH), the objective button's icon, the frame-rate readout behind the showFps setting, the item box's held pulse; the map toggles on M and puts the in-play controls away; stars clear of the day label; a layout check over the in-play interface at four window sizes)
 }
