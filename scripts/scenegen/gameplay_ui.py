@@ -183,73 +183,11 @@ def tutorial():
                                            "firstPlayKey": "playerfirsttime"}], [overlay])
 
 
-ITEMS = "Canvas/CollectedItems"
-SLIDER = ITEMS + "/Slider"
 
 
 def items_open_clip():
-    """The items button: the collected-items panel comes up in place of the player's controls."""
-    return {"length": 0.05, "tracks": [{"path": "CollectedItems", "property": "active", "keys": [[0, True]]},
-                                        {"path": "CollectedItems/Items", "property": "active", "keys": [[0, True]]},
-                                        {"path": "PlayerUI", "property": "active", "keys": [[0, False]]}]}
-
-
-def reward_slider():
-    """The reward slider: an arrow sweeping a bar of red and green zones, and a stop button."""
-    def zone(name, x, w, colour, tag):
-        return obj(name, [rect("C", (x, 0), (w, 60)), image(colour, raycast=False),
-                          {"type": "BoxCollider2D", "size": [w, 60]}], tag=tag)
-    arrow = obj("Arrow", [rect("C", (0, 0), (20, 90)), image(WHITE, raycast=False),
-                          {"type": "BoxCollider2D", "size": [20, 90]},
-                          {"type": "Animation", "clips": ["SliderAnimation"], "playAutomatically": True},
-                          {"type": "SliderArrow", "_garabageItem_UI": ITEMS,
-                           "sliderAnimation": SLIDER + "/Card/Bar/Arrow", "arrowCllider": SLIDER + "/Card/Bar/Arrow",
-                           "resultArrow": SLIDER + "/Card/Result"}])
-    bar = obj("Bar", [rect("C", (0, 40), (800, 60))], [
-        zone("RedLeft", -230, 340, RED, "redstop"),
-        zone("Green", 0, 120, GREEN, "greenstop"),
-        zone("RedRight", 230, 340, RED, "redstop"),
-        arrow,
-    ])
-    return shade("Slider", [panel("Card", "C", (0, 0), (1000, 520), PANEL, [
-        label("Title", "STOP ON GREEN FOR A BONUS", 44, "TC", (0, -30), (900, 70), YELLOW, pivot=(0.5, 1)),
-        bar,
-        obj("Result", [rect("C", (0, 130), (600, 70)), text("", 52, WHITE), ], ),
-        button("Stop", "STOP", "BC", (-150, 40), (260, 110), ORANGE, [call(SLIDER + "/Card/Bar/Arrow", "StopTheSlider")],
-               pivot=(0.5, 0), key="return"),
-        button("Close", "CLOSE", "BC", (150, 40), (260, 110), GREY, [call(ITEMS, "CloseSlidingDialog")],
-               pivot=(0.5, 0)),
-    ])], extra=[{"type": "GameSliderScript"}])
-
-
-def collected_items():
-    """The collected-items panel: the item last claimed (or the hint), the question mark that
-    shows the hint again, the reward slider and the way back to play."""
-    box = dialog_box((1200, 760), "FOUND ITEMS", WHITE, [
-        obj("ItemBox", [rect("TC", (-330, -170), (240, 240), (0.5, 1)), image("#ffffff66", raycast=False),
-                        {"type": "Animation", "clips": ["ItemAttention"], "playAutomatically": True},
-                        {"type": "AnimationHandler"}]),
-        obj("Unlock", [rect("TC", (-220, -160), (90, 50), (0.5, 1)), image(GREEN, raycast=False)],
-            [fill_label("Text", "NEW", 30, WHITE)], active=False),
-        obj("ItemText", [rect("TC", (160, -170), (620, 240), (0.5, 1)),
-                         text("- Click on Question Mark to Find Unique Item.", 40, WHITE, "MiddleLeft", wrap=True)]),
-        button("Question", "?", "BC", (-370, 60), (200, 130), POLICE, [call(ITEMS, "DefualtGarbageItem_UI")],
-               pivot=(0.5, 0), font=72),
-        button("Reward", "BONUS", "BC", (-100, 60), (300, 130), ORANGE, [call(ITEMS, "OpenSlidingDialog")],
-               pivot=(0.5, 0), font=44),
-        button("Inventory", "BAG", "BC", (160, 60), (180, 130), POLICE_DARK, [call(ITEMS, "OpneMotrixInventory")],
-               pivot=(0.5, 0), font=44),
-        button("Back", "BACK", "BC", (400, 60), (260, 130), GREY, [call(ITEMS, "BackButton_OnClick")],
-               pivot=(0.5, 0), font=44, key="i"),
-    ])
-    # The root holds the panel and the slider and blocks nothing itself: the slider can come up
-    # over play on its own (a bonus offer) and leaves nothing behind when it closes.
-    return obj("CollectedItems", [rect("fill"), {
-        "type": "GarbageItems_UI", "itemContainer_image": ITEMS + "/Items/Box/ItemBox",
-        "item_text": ITEMS + "/Items/Box/ItemText", "defaultItem_Image": "",
-        "itemContainer_Animation": ITEMS + "/Items/Box/ItemBox", "Collector_UI": ITEMS + "/Items",
-        "gameSlider_UI": SLIDER, "_vInventory": "Player", "itemUnlockSprite": ITEMS + "/Items/Box/Unlock"}],
-        [shade("Items", [box]), reward_slider()], active=False)
+    """The items button: the collected-items panel comes up beside play (its X closes it)."""
+    return {"length": 0.05, "tracks": [{"path": "CollectedItems", "property": "active", "keys": [[0, True]]}]}
 
 
 def fps_readout():
@@ -324,7 +262,8 @@ def placeholder(name):
 
 
 def gameplay_canvas():
-    collected = collected_items()
+    # The collected-items panel and its reward slider come with the scavenging days' interface.
+    collected = obj("CollectedItems", [rect("fill")], active=False)
     return obj("Canvas", [{"type": "Canvas", "sortingOrder": 0}, {"type": "RectTransform"},
                           {"type": "Animation", "clips": ["items_open"], "playAutomatically": False}], [
         top_bar(),

@@ -224,9 +224,9 @@ TEST(EndToEnd, MenuCameraOrbitsAndSwingsToEachPagesView) {
     EXPECT_EQ(status, 0) << out;
 }
 
-// The tutorial on a first play, a claimed item on the collected-items panel and its reward
-// slider; the next play, on the same save, starts without the tutorial.
-TEST(EndToEnd, FirstPlayTutorialClaimedItemAndRewardSlider) {
+// The tutorial on a first play and a claimed item on the collected-items panel; the next play,
+// on the same save, starts without the tutorial.
+TEST(EndToEnd, FirstPlayTutorialAndAClaimedItemOnThePanel) {
     const std::string data = TempDir("items");
     for (const char* script : {"items", "second_play"}) {
         int status = 0;
