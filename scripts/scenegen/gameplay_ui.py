@@ -130,8 +130,7 @@ def player_ui():
         readout(),
         countdown,
         objective_button(),
-        button("ItemsButton", "ITEMS", "TL", (40, -340), (300, 84), "#1e293bd9",
-               [call("Canvas", "PlayClip", "items_open")], font=38, pivot=(0, 1), key="i"),
+        items_button(),
         tutorial(),
         label("PauseHint", "\u2191 PAUSE", 34, "TR", (-40, -240), (200, 50), YELLOW, pivot=(1, 1)),
         joystick,
@@ -156,6 +155,16 @@ def objective_button():
     b["components"].append({"type": "ObjectiveIcon", "objectiveIcon": "Canvas/PlayerUI/ObjectiveButton/Icon",
                             "totalObject_Text": "Canvas/PlayerUI/ObjectiveButton/Icon/Mark",
                             "currentObjective_Text": "Canvas/PlayerUI/ObjectiveButton/Name"})
+    return b
+
+
+def items_button():
+    """Opens the collected-items panel; it pulses for attention and holds a second between
+    pulses (the clip's event asks its AnimationHandler for the hold)."""
+    b = button("ItemsButton", "ITEMS", "TL", (40, -340), (300, 84), "#1e293bd9",
+               [call("Canvas", "PlayClip", "items_open")], font=38, pivot=(0, 1), key="i")
+    b["components"] += [{"type": "Animation", "clips": ["ItemAttention"], "playAutomatically": True},
+                        {"type": "AnimationHandler"}]
     return b
 
 
