@@ -207,8 +207,9 @@ void Bot::Results(int day) {
         r.seconds = dayTime_;
         r.limit = day >= 1 && day <= 10 ? float(game::LevelConstants::levelTime[size_t(day - 1)]) : 0;
         results_.push_back(r);
-        std::fprintf(out_, "day %d: %s in %.1f s of %.0f (%.0f%%)\n", day, r.won ? "won" : "lost", r.seconds, r.limit,
-                     r.limit > 0 ? 100 * r.seconds / r.limit : 0.f);
+        std::fprintf(out_, "day %d: %s in %.1f s of %.0f (%.0f%%), flew over %d time%s\n", day, r.won ? "won" : "lost",
+                     r.seconds, r.limit, r.limit > 0 ? 100 * r.seconds / r.limit : 0.f, blockedTimes_,
+                     blockedTimes_ == 1 ? "" : "s");
         std::fflush(out_);
         if (!r.won) {
             Finish(1, "could not win day " + std::to_string(day));
