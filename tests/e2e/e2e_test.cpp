@@ -37,6 +37,13 @@ std::string Game(const std::string& args, const std::string& dataName) {
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
+// A display of the test's own. Each test searches for a free server number from its own
+// start, so two window tests running side by side never race for the same one.
+std::string OwnDisplay(int firstServer) {
+    return "LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -n " + std::to_string(firstServer) +
+           " -s '-screen 0 1280x720x24' ";
+}
+
 struct Pixel {
     int r, g, b;
 };
@@ -72,7 +79,7 @@ TEST(EndToEnd, WindowDrawsTheShowcaseAndTheClickedLabel) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not installed";
     std::string shot = TempDir("shot") + "/shot.png";
     int status = 0;
-    std::string out = Shell("LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+    std::string out = Shell(OwnDisplay(140) +
                                 Game("--scene showcase --script " SKY_TEST_DATA "/../e2e/showcase_click.play --screenshot " + shot, "win"),
                             &status);
     ASSERT_EQ(status, 0) << out;
@@ -121,7 +128,7 @@ TEST(EndToEnd, WindowDrawsATurnedElementTurned) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not installed";
     std::string shot = TempDir("turned") + "/shot.png";
     int status = 0;
-    std::string out = Shell("LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " +
+    std::string out = Shell(OwnDisplay(170) +
                                 Game("--scene turned_ui --frames 3 --screenshot " + shot, "turned"),
                             &status);
     ASSERT_EQ(status, 0) << out;
