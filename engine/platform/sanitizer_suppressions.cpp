@@ -8,3 +8,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libX11.so\n"
            "leak:libLLVM\n";
 }
+
+// The GL driver is loaded at run time and keeps thread-local blocks that the sanitizer's
+// leak pass, following its own record of __tls_get_addr, reads past and crashes on at exit
+// ("Tracer caught signal 11"). Without that record the pass still scans every thread's
+// static TLS and stacks.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
