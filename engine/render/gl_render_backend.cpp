@@ -12,14 +12,12 @@
 #include "engine/core/paths.h"
 #include "engine/render/font.h"
 #include "engine/render/render_scale.h"
+#include "engine/render/gl_shader.h"
 #include "engine/render/gl_soft_sprite_pass.h"
 #include "engine/render/view_batches.h"
 
 namespace engine {
 namespace {
-
-// Shader bodies stay inside what GLSL ES 3.00 accepts; only the version line differs on phones.
-const char* kHeader = "#version 330 core\n";
 
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -31,7 +29,6 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
 out vec3 vLit;
 out float vVisible;
 void main() {
@@ -42,17 +39,7 @@ void main() {
     vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     float lambert = max(dot(n, -uSunDirection), 0.0);
     vLit = aColor.rgb * (uAmbient + uSunColor * lambert);
-    float d = length(world.xyz - uCameraPosition);
-    float visible = 1.0;
-    if (uFog.x > 2.5) {
-        float x = uFog.w * d;
-        visible = exp(-x * x);
-    } else if (uFog.x > 1.5) {
-        visible = exp(-uFog.w * d);
-    } else if (uFog.x > 0.5) {
-        visible = clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-    }
-    vVisible = visible;
+    vVisible = FogVisible(length(world.xyz - uCameraPosition));
     gl_Position = uViewProjection * world;
 }
 )";
@@ -92,44 +79,6 @@ void main() {
     fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
-
-GLuint Compile(GLenum type, const char* body, const char* what) {
-    GLuint s = glCreateShader(type);
-    const char* parts[] = {kHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("shader ") + what + " did not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, const char* what) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::Error(std::string("shader ") + what + " did not link: " + log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     GLuint t;
@@ -214,8 +163,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create() {
 
 bool GlRenderBackend::Init() {
     Gl& g = *gl_;
-    g.sceneProgram = Link(kSceneVertex, kSceneFragment, "scene");
-    g.uiProgram = Link(kUiVertex, kUiFragment, "ui");
+    g.sceneProgram = LinkProgram({kGlslFog, kSceneVertex}, {kSceneFragment}, "scene");
+    g.uiProgram = LinkProgram({kUiVertex}, {kUiFragment}, "ui");
     if (!g.sceneProgram || !g.uiProgram) return false;
     g.uViewProjection = glGetUniformLocation(g.sceneProgram, "uViewProjection");
     g.uSunDirection = glGetUniformLocation(g.sceneProgram, "uSunDirection");

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
 
-#include "engine/core/log.h"
+#include "engine/render/gl_shader.h"
 
 namespace engine {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentre;  // xyz, diameter
 layout(location = 2) in vec4 aColor;
@@ -20,7 +19,6 @@ uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uCameraPosition;
-uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -33,23 +31,14 @@ void main() {
         vec3 toEye = normalize(uCameraPosition - aCentre.xyz);
         world = aCentre.xyz + toEye * h * 0.5 + (uRight * aCorner.x + uUp * aCorner.y) * h;
     }
-    float d = length(world - uCameraPosition);
-    float visible = 1.0;
-    if (uFog.x > 2.5) {
-        float x = uFog.w * d;
-        visible = exp(-x * x);
-    } else if (uFog.x > 1.5) {
-        visible = exp(-uFog.w * d);
-    } else if (uFog.x > 0.5) {
-        visible = clamp((uFog.z - d) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-    }
+    float visible = FogVisible(length(world - uCameraPosition));
     vUv = aCorner;
     vColor = vec4(aColor.rgb, aColor.a * visible);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -62,22 +51,6 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * a * a);
 }
 )";
-
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("shader soft sprites did not compile: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -100,20 +73,8 @@ GlSoftSpritePass::~GlSoftSpritePass() {
 
 bool GlSoftSpritePass::Init() {
     Gl& g = *gl_;
-    GLuint v = Compile(GL_VERTEX_SHADER, kVertex), f = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!v || !f) return false;
-    g.program = glCreateProgram();
-    glAttachShader(g.program, v);
-    glAttachShader(g.program, f);
-    glLinkProgram(g.program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("shader soft sprites did not link");
-        return false;
-    }
+    g.program = LinkProgram({kGlslFog, kVertex}, {kFragment}, "soft sprites");
+    if (!g.program) return false;
     g.uViewProjection = glGetUniformLocation(g.program, "uViewProjection");
     g.uRight = glGetUniformLocation(g.program, "uRight");
     g.uUp = glGetUniformLocation(g.program, "uUp");
