@@ -19,29 +19,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "run_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = 0;  // -1: killed by a signal (an abort, a crash)
-    std::string out;
-};
-
-Outcome Shell(const std::string& cmd) {
-    Outcome r;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) {
-        r.status = -1;
-        return r;
-    }
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
-}
+using Outcome = e2e::RunResult;
+Outcome Shell(const std::string& cmd) { return e2e::RunCommand(cmd); }
 
 fs::path FreshDir(const std::string& name) {
     auto dir = fs::temp_directory_path() / ("skypatrol-bad-" + name + "-" + std::to_string(getpid()));

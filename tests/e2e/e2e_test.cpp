@@ -8,28 +8,17 @@
 #include <filesystem>
 #include <string>
 
+#include "run_game.h"
+
 namespace {
 
 std::string Shell(const std::string& cmd, int* status) {
-    std::string out;
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) {
-        *status = -1;
-        return out;
-    }
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int rc = pclose(p);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
+    e2e::RunResult r = e2e::RunCommand(cmd);
+    *status = r.status;
+    return r.out;
 }
 
-std::string TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("skypatrol-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string TempDir(const std::string& name) { return e2e::ScratchDir("e2e-" + name).string(); }
 
 std::string Game(const std::string& args, const std::string& dataName) {
     return std::string(SKY_BINARY) + " --data-dir " + TempDir(dataName) + " --scenes " SKY_TEST_DATA "/scenes " + args;

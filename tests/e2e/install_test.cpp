@@ -7,17 +7,16 @@
 #include <filesystem>
 #include <string>
 
+#include "run_game.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 int Sh(const std::string& cmd, std::string* out) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out->append(buf, n);
-    int rc = pclose(p);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    e2e::RunResult r = e2e::RunCommand(cmd);
+    out->append(r.out);
+    return r.status;
 }
 
 }  // namespace

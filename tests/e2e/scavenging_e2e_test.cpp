@@ -7,26 +7,18 @@
 #include <filesystem>
 #include <string>
 
+#include "run_game.h"
+
 namespace {
 
 std::string PlayScript(const std::string& script, int level, int* status) {
-    auto dir = std::filesystem::temp_directory_path() / ("skypatrol-e2e-" + script + "-" + std::to_string(getpid()));
+    const auto dir = e2e::ScratchDir("e2e-" + script);
+    e2e::RunResult r = e2e::RunCommand(std::string(SKY_BINARY) + " --headless --data-dir " + dir.string() +
+                                       " --level " + std::to_string(level) + " --script " SKY_TEST_DATA "/../e2e/" +
+                                       script + ".play");
+    *status = r.status;
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string cmd = std::string(SKY_BINARY) + " --headless --data-dir " + dir.string() + " --level " +
-                            std::to_string(level) + " --script " SKY_TEST_DATA "/../e2e/" + script + ".play 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        *status = -1;
-        return out;
-    }
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int rc = pclose(p);
-    *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::filesystem::remove_all(dir);
-    return out;
+    return r.out;
 }
 
 TEST(ScavengingDays, PlayedInTheShippedCity) {
