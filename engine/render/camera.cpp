@@ -32,6 +32,7 @@ SKY_COMPONENT(Camera) {
     b.Field("depth", &Camera::depth);
     b.Enum("clearFlags", &Camera::clearFlags, {"Skybox", "SolidColor", "DepthOnly", "Nothing"});
     b.Field("backgroundColor", &Camera::backgroundColor);
+    b.Field("smallObjectCullPixels", &Camera::smallObjectCullPixels);
 }
 
 Camera::Camera() : serial_(nextSerial++) {}

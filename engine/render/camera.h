@@ -23,6 +23,9 @@ struct Ray {
 
 enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
+// A pixel and a half: less than that is a speck the fog and the eye lose anyway.
+constexpr float kDefaultSmallObjectCullPixels = 1.5f;
+
 class Camera : public Component {
 public:
     Camera();
@@ -36,6 +39,10 @@ public:
     float depth = 0;              // lower depth draws first; later cameras draw on top
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;  // Skybox clears to the sky colour
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    // Meshes whose bounding sphere would be fewer pixels across than this are not drawn: the
+    // window bands and props of far buildings, whose vertices cost more than the dots they make.
+    // 0 draws everything in view.
+    float smallObjectCullPixels = kDefaultSmallObjectCullPixels;
 
     // The first enabled camera tagged "MainCamera", else the first enabled one (creation order).
     static Camera* main();

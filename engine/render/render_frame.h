@@ -26,6 +26,7 @@ struct RenderView {
     Vec3 position;
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color clearColor;
+    float smallObjectCullPixels = kDefaultSmallObjectCullPixels;  // see Camera
 };
 
 struct SceneLighting {

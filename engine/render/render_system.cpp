@@ -80,6 +80,7 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
         v.projection = c->ProjectionMatrix();
         v.position = c->transform().position();
         v.clear = c->clearFlags;
+        v.smallObjectCullPixels = c->smallObjectCullPixels;
         v.clearColor = c->clearFlags == CameraClearFlags::Skybox ? rs.skyColor : c->backgroundColor;
         out.views.push_back(v);
     }

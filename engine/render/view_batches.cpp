@@ -88,7 +88,7 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
             float w = vp.At(3, 0) * cx + vp.At(3, 1) * cy + vp.At(3, 2) * cz + vp.At(3, 3);
             float ahead = view.view.At(2, 0) * cx + view.view.At(2, 1) * cy + view.view.At(2, 2) * cz + view.view.At(2, 3);
             float pixels = 2 * radius * pixelsPerUnit / std::max(w, 1e-3f);
-            if (pixels < kHiddenBelowPixels) continue;
+            if (pixels < view.smallObjectCullPixels) continue;
             int lod = !hasCoarse ? 0 : pixels < kLod2BelowPixels ? 2 : pixels < kLod1BelowPixels ? 1 : 0;
             keyed[lod].push_back({ahead, &inst});
         }

@@ -10,10 +10,9 @@
 namespace engine {
 
 // On-screen diameters (pixels, of the bounding sphere) below which a round shape takes detail
-// level 1, level 2, or is not drawn at all.
+// level 1 or level 2. What a view does not draw at all is its smallObjectCullPixels.
 constexpr float kLod1BelowPixels = 48;
 constexpr float kLod2BelowPixels = 16;
-constexpr float kHiddenBelowPixels = 0.5f;
 
 struct ViewBatches {
     std::array<std::vector<MeshInstance>, kMeshShapeCount * kMeshLods> lists;  // shape * kMeshLods + lod
@@ -21,8 +20,9 @@ struct ViewBatches {
     size_t Count() const;
 };
 
-// Culled against the view's frustum and the fog: nothing wholly past the distance at which the
-// fog has taken everything is drawn.
+// Culled against the view's frustum and the fog (nothing wholly past the distance at which the
+// fog has taken everything is drawn) and by size: a mesh whose bounding sphere would be under
+// the view's smallObjectCullPixels across is left out.
 void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatches& out);
 // That distance (world units); very large without fog.
 float FullyFoggedBeyond(const SceneLighting& lighting);

@@ -23,13 +23,15 @@ protected:
         inst.color[0] = tag;  // which one it was, for the checks
         scene.instances[size_t(shape)].push_back(inst);
     }
-    ViewBatches Batches(bool ortho = false) {
+    ViewBatches Batches(bool ortho = false, float cullPixels = kDefaultSmallObjectCullPixels) {
         auto* cam = world.CreateObject("cam")->AddComponent<Camera>();
         cam->orthographic = ortho;
+        cam->smallObjectCullPixels = cullPixels;
         RenderView v;
         v.pixelRect = cam->PixelRect();
         v.view = cam->ViewMatrix();
         v.projection = cam->ProjectionMatrix();
+        v.smallObjectCullPixels = cam->smallObjectCullPixels;
         ViewBatches b;
         BuildViewBatches(scene, v, b);
         return b;
@@ -64,9 +66,9 @@ TEST_F(ViewBatchesTest, RoundShapesTakeCoarserDetailWithDistance) {
     Add(MeshShape::Sphere, {0, 0, 5}, 1, 1);    // ~125 px
     Add(MeshShape::Sphere, {0, 0, 20}, 1, 2);   // ~31 px
     Add(MeshShape::Sphere, {0, 0, 100}, 1, 3);  // ~6 px
-    Add(MeshShape::Sphere, {0, 0, 900}, 1, 4);  // under a pixel: still a dot
+    Add(MeshShape::Sphere, {0, 0, 300}, 1, 4);  // ~2 px: still a dot
     Add(MeshShape::Sphere, {0, 0, 990}, 0.5f, 5);  // a quarter pixel: not drawn
-    Add(MeshShape::Box, {0, 0, 900}, 1, 6);     // boxes have one level
+    Add(MeshShape::Box, {0, 0, 300}, 1, 6);     // boxes have one level
     ViewBatches b = Batches();
     EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 0)), (std::vector<float>{1}));
     EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 1)), (std::vector<float>{2}));
@@ -113,5 +115,38 @@ TEST_F(ViewBatchesTest, WhatTheFogHasTakenIsNotDrawn) {
         scene.lighting.fogEnd = c.end;
         scene.lighting.fogDensity = c.density;
         EXPECT_EQ(Tags(Batches().List(MeshShape::Box, 0)), c.drawn);
+    }
+}
+
+TEST_F(ViewBatchesTest, SpecksTooSmallToSeeAreNotDrawn) {
+    // A unit box's bounding sphere is ~1079 / distance pixels across on this view. A tower's
+    // window band and a prop a few hundred metres off, the tower itself, and a long thin rim
+    // whose length keeps it drawn.
+    Add(MeshShape::Box, {0, 0, 200}, 0.1f, 1);   // ~0.54 px
+    Add(MeshShape::Box, {0, 0, 400}, 0.5f, 2);   // ~1.35 px
+    Add(MeshShape::Box, {0, 0, 410}, 30, 3);     // ~79 px
+    GameObject* rim = world.CreateObject("rim");
+    rim->transform().localPosition = {0, 0, 350};
+    rim->transform().localScale = {20, 0.05f, 0.05f};  // ~62 px long, a sliver high
+    MeshInstance inst;
+    rim->transform().WorldMatrix(inst.model);
+    inst.color[0] = 4;
+    scene.instances[size_t(MeshShape::Box)].push_back(inst);
+    Add(MeshShape::Box, {0, 0, 20}, 0.02f, 5);   // a bolt up close: ~1.08 px
+    struct Case {
+        const char* what;
+        float cullPixels;
+        std::vector<float> drawn;
+    };
+    const Case cases[] = {
+        {"0 draws everything in view", 0, {5, 1, 4, 2, 3}},
+        {"the default drops what is under a pixel and a half", kDefaultSmallObjectCullPixels, {4, 3}},
+        {"a pixel keeps the bigger speck", 1, {5, 4, 2, 3}},
+        {"a coarse threshold still keeps the tower and the rim", 50, {4, 3}},
+        {"one over the tower's size drops it too", 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Tags(Batches(false, c.cullPixels).List(MeshShape::Box, 0)), c.drawn);
     }
 }
