@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
@@ -56,7 +57,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDoomed(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsDoomed(c.get())) return t;
         return nullptr;
     }
     template <class T>

@@ -22,7 +22,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         stack.pop_back();
         if (!includeInactive && o->live_ && !o->activeInHierarchy_) continue;
         for (auto& c : o->components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !o->IsDoomed(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !o->IsDoomed(c.get())) out.push_back(t);
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }
     return out;

@@ -119,7 +119,7 @@ T* FindObjectOfType(bool includeInactive) {
     if (!w) return nullptr;
     for (Component* c : w->AllComponents())
         if (c && !c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->IsActiveAndEnabled())) return t;
+            if (auto* t = ComponentCast<T>(c); t && (includeInactive || c->IsActiveAndEnabled())) return t;
     return nullptr;
 }
 

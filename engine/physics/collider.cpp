@@ -27,7 +27,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     if (state_ && !state_->resolve) return state_->body;
     for (const GameObject* o = &gameObject(); o; o = o->Parent())
         for (auto& c : o->Components())
-            if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->IsActiveAndEnabled()) return b;
+            if (auto* b = ComponentCast<Rigidbody>(c.get()); b && b->IsActiveAndEnabled()) return b;
     return nullptr;
 }
 

@@ -295,7 +295,7 @@ void PhysicsWorld::Impl::SyncPending() {
 Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     for (const GameObject* o = &c.gameObject(); o; o = o->Parent())
         for (auto& comp : o->Components())
-            if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->physics_ == self) return b;
+            if (auto* b = ComponentCast<Rigidbody>(comp.get()); b && b->physics_ == self) return b;
     return nullptr;
 }
 

@@ -89,7 +89,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 Color TintFor(const Graphic& g) {
     for (const GameObject* o = &g.gameObject(); o; o = o->Parent())
         for (auto& c : o->Components())
-            if (auto* b = dynamic_cast<const Button*>(c.get()); b && !b->IsDestroyed() && b->TargetGraphic() == &g)
+            if (auto* b = ComponentCast<const Button>(c.get()); b && !b->IsDestroyed() && b->TargetGraphic() == &g)
                 return b->CurrentTint();
     return Color::White();
 }
@@ -113,8 +113,8 @@ struct Builder {
             // Bars place their handles before the children below them are laid out.
             for (auto& c : o.Components()) {
                 if (c->IsDestroyed()) continue;
-                if (auto* s = dynamic_cast<Scrollbar*>(c.get())) s->UpdateHandle();
-                if (auto* s = dynamic_cast<Slider*>(c.get())) s->UpdateVisuals();
+                if (auto* s = ComponentCast<Scrollbar>(c.get())) s->UpdateHandle();
+                if (auto* s = ComponentCast<Slider>(c.get())) s->UpdateVisuals();
             }
         }
         int index = int(walk.nodes.size());
@@ -129,14 +129,14 @@ struct Builder {
         }
         const bool rotated = !turn.IsIdentity();
         for (auto& c : o.Components()) {
-            auto* g = dynamic_cast<const Graphic*>(c.get());
+            auto* g = ComponentCast<const Graphic>(c.get());
             if (!g || g->IsDestroyed() || !g->enabled()) continue;
             UiDrawItem item;
             item.canvas = &canvas;
             item.object = &o;
             item.graphic = g;
-            item.image = dynamic_cast<const Image*>(g);
-            item.text = dynamic_cast<const Text*>(g);
+            item.image = ComponentCast<const Image>(g);
+            item.text = ComponentCast<const Text>(g);
             if (!item.image && !item.text) continue;
             item.rect = rect;
             item.color = Multiply(g->color, TintFor(*g));
@@ -162,7 +162,7 @@ GameObject* ReceiverObject(GameObject* o, bool& takes) {
         bool any = false;
         takes = false;
         for (auto& c : o->Components()) {
-            auto* r = dynamic_cast<PointerReceiver*>(c.get());
+            auto* r = ComponentCast<PointerReceiver>(c.get());
             if (!r || !r->IsActiveAndEnabled()) continue;
             any = true;
             if (r->Interactable()) takes = true;
@@ -320,7 +320,7 @@ void UiSystem::Press(Vec2 pos) {
     receivers_.clear();
     if (!target) return;
     for (auto& c : target->Components())
-        if (auto* r = dynamic_cast<PointerReceiver*>(c.get()); r && r->IsActiveAndEnabled() && r->Interactable())
+        if (auto* r = ComponentCast<PointerReceiver>(c.get()); r && r->IsActiveAndEnabled() && r->Interactable())
             receivers_.emplace_back(r);
     PointerData d = DataFor(*target, pos, true);
     for (size_t i = 0; i < receivers_.size(); ++i)

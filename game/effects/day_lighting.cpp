@@ -42,7 +42,7 @@ const T* Pick(const std::vector<T>& list, int day) {
 template <class T>
 T* First(engine::World& world) {
     for (engine::Component* c : world.AllComponents())
-        if (auto* t = dynamic_cast<T*>(c); t && t->enabled() && t->gameObject().ActiveInHierarchy()) return t;
+        if (auto* t = engine::ComponentCast<T>(c); t && t->enabled() && t->gameObject().ActiveInHierarchy()) return t;
     return nullptr;
 }
 

@@ -7,7 +7,7 @@ namespace kit {
 Damageable* FindDamageable(engine::GameObject& object) {
     for (engine::GameObject* o = &object; o; o = o->Parent())
         for (auto& c : o->Components())
-            if (auto* d = dynamic_cast<Damageable*>(c.get()); d && !c->IsDestroyed()) return d;
+            if (auto* d = ComponentCast<Damageable>(c.get()); d && !c->IsDestroyed()) return d;
     return nullptr;
 }
 

@@ -13,9 +13,11 @@ bool LookCapture::InPlay(const engine::World& world) {
     // On foot the character's camera takes the look; at the wheel the vehicle's camera is live.
     bool camera = false;
     for (engine::Component* c : world.AllComponents()) {
-        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-        if (auto* cam = dynamic_cast<ThirdPersonCamera*>(c); cam && !cam->lockInput) camera = true;
-        if (dynamic_cast<VehicleCamera*>(c)) camera = true;
+        // The type test first: it is the cheap one, and almost nothing in the city is a camera.
+        auto* cam = engine::ComponentCast<ThirdPersonCamera>(c);
+        bool vehicle = !cam && engine::ComponentCast<VehicleCamera>(c);
+        if ((!cam && !vehicle) || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        if (vehicle || !cam->lockInput) camera = true;
     }
     if (!camera) return false;
     // A dialog or menu lies over the middle of the screen; in play nothing is there.

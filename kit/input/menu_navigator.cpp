@@ -35,8 +35,8 @@ std::vector<GameObject*> Controls(const engine::World& world) {
     for (engine::Component* c : world.AllComponents()) {
         if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         bool usable = false;
-        if (auto* b = dynamic_cast<engine::Button*>(c)) usable = b->Interactable();
-        else if (auto* s = dynamic_cast<engine::Scrollbar*>(c)) usable = s->Interactable();
+        if (auto* b = engine::ComponentCast<engine::Button>(c)) usable = b->Interactable();
+        else if (auto* s = engine::ComponentCast<engine::Scrollbar>(c)) usable = s->Interactable();
         if (!usable) continue;
         GameObject* o = &c->gameObject();
         if (engine::WorldRectOf(*o).width <= 0) continue;
@@ -196,7 +196,7 @@ void MenuNavigator::OnFrameStart() {
     }
     // A key being rebound is the controls page's, Escape included.
     for (engine::Component* c : world()->AllComponents())
-        if (auto* p = dynamic_cast<SettingsPanel*>(c); p && !p->IsDestroyed() && p->Listening()) return;
+        if (auto* p = engine::ComponentCast<SettingsPanel>(c); p && !p->IsDestroyed() && p->Listening()) return;
     // The mouse takes over: the focus hides until the keys or pad are used again.
     if (Input::GetPointerDown(0) && shown_) {
         shown_ = false;
