@@ -1,6 +1,7 @@
 // The scavenging days in the shipped game, played by scripts: a find on day 9 with the keys
 // alone (the panel, the count, hunger and food, a heap giving once, time-up lost after the
-// revive is refused), and day 10's revive at time-up and the closing screen.
+// revive is refused), a valuable find's bonus on day 9 paid once through the reward slider,
+// and day 10's revive at time-up and the closing screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,7 +26,7 @@ TEST(ScavengingDays, PlayedInTheShippedCity) {
     struct Case {
         const char* script;
         int level;
-    } cases[] = {{"day9_scavenging", 9}, {"day10_revive_and_end", 10}};
+    } cases[] = {{"day9_scavenging", 9}, {"day9_bonus", 9}, {"day10_revive_and_end", 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         int status = 0;
