@@ -5,6 +5,7 @@
 // prefs.json; fsync the folder. Every rename is atomic and every file is complete before it
 // is renamed into place, so a crash at any moment leaves prefs.json either the old or the
 // new save, and prefs.json.bak either the older or the old one.
+#include "engine/core/file_read.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -37,27 +38,8 @@ constexpr int kTooLarge = -1;
 
 // Returns 0, an errno value, or kTooLarge.
 int ReadWholeFile(const std::string& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    text.clear();
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            return err;
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > kMaxSaveBytes) {
-            ::close(fd);
-            return kTooLarge;
-        }
-    }
-    ::close(fd);
-    return 0;
+    int err = 0;
+    return ReadFileBounded(path, kMaxSaveBytes, text, err) == FileRead::TooLarge ? kTooLarge : err;
 }
 
 // Writes text to path and fsyncs it. On failure the half-written file is removed and

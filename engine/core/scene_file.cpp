@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -24,29 +25,17 @@ SceneError::SceneError(std::string f, std::string p, std::string k, std::string 
       file(std::move(f)), objectPath(std::move(p)), key(std::move(k)), reason(std::move(m)) {}
 
 std::string ReadTextFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw SceneError(path, "", "", "cannot open file");
-    // Read in pieces so that a huge (or endless) file stops at the limit.
     constexpr size_t kMaxBytes = JsonLimits{}.maxBytes;
     std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
+    int err = 0;
+    switch (ReadFileBounded(path, kMaxBytes, text, err)) {
+        case FileRead::Ok: return text;
+        case FileRead::CannotOpen: throw SceneError(path, "", "", "cannot open file");
+        case FileRead::CannotRead:
             throw SceneError(path, "", "", std::string("cannot read the file: ") + std::strerror(err));
-        }
-        if (n == 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > kMaxBytes) {
-            ::close(fd);
-            throw SceneError(path, "", "", "the file is larger than " + std::to_string(kMaxBytes) + " bytes");
-        }
+        case FileRead::TooLarge: break;
     }
-    ::close(fd);
-    return text;
+    throw SceneError(path, "", "", "the file is larger than " + std::to_string(kMaxBytes) + " bytes");
 }
 
 namespace {

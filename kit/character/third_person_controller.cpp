@@ -191,20 +191,33 @@ void ThirdPersonController::Attack() {
     Vec3 facing = transform().forward();
     facing.y = 0;
     facing = facing.Normalized();
+    // One walk finds every live target within reach; aiming and hitting both choose from it.
+    // Collected first: a hit may destroy or create components.
+    struct Target {
+        engine::Handle<engine::Component> handle;
+        Damageable* damageable;
+        Vec3 to;
+        float dist;
+    };
+    std::vector<Target> inReach;
+    for (engine::Component* c : world().AllComponents()) {
+        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+        auto* d = dynamic_cast<Damageable*>(c);
+        if (!d || d == this || d->IsDead()) continue;
+        Vec3 to = c->transform().position() - me;
+        to.y = 0;
+        const float dist = to.Length();
+        if (dist > attackRange) continue;
+        inReach.push_back({engine::Handle<engine::Component>(c), d, to, dist});
+    }
     if (aimAssistAngle > 0) {
         const float assistDot = std::cos(std::min(aimAssistAngle, 360.f) * 0.5f * engine::kDeg2Rad);
         float best = attackRange;
         Vec3 aim;
-        for (engine::Component* c : world().AllComponents()) {
-            if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-            auto* d = dynamic_cast<Damageable*>(c);
-            if (!d || d == this || d->IsDead()) continue;
-            Vec3 to = c->transform().position() - me;
-            to.y = 0;
-            const float dist = to.Length();
-            if (dist < 1e-3f || dist > best || engine::Dot(to / dist, facing) < assistDot) continue;
-            best = dist;
-            aim = to / dist;
+        for (const Target& t : inReach) {
+            if (t.dist < 1e-3f || t.dist > best || engine::Dot(t.to / t.dist, facing) < assistDot) continue;
+            best = t.dist;
+            aim = t.to / t.dist;
         }
         if (aim.SqrLength() > 0) {
             facing = aim;
@@ -212,21 +225,10 @@ void ThirdPersonController::Attack() {
         }
     }
     const float minDot = std::cos(attackAngle * 0.5f * engine::kDeg2Rad);
-    // Collected first: a hit may destroy or create components.
-    std::vector<std::pair<engine::Handle<engine::Component>, Damageable*>> hits;
-    for (engine::Component* c : world().AllComponents()) {
-        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-        auto* d = dynamic_cast<Damageable*>(c);
-        if (!d || d == this || d->IsDead()) continue;
-        Vec3 to = c->transform().position() - me;
-        to.y = 0;
-        float dist = to.Length();
-        if (dist > attackRange) continue;
-        if (dist > 1e-3f && engine::Dot(to / dist, facing) < minDot) continue;
-        hits.emplace_back(engine::Handle<engine::Component>(c), d);
+    for (const Target& t : inReach) {
+        if (t.dist > 1e-3f && engine::Dot(t.to / t.dist, facing) < minDot) continue;
+        if (t.handle) t.damageable->TakeDamage(attackDamage, &gameObject());
     }
-    for (auto& [h, d] : hits)
-        if (h) d->TakeDamage(attackDamage, &gameObject());
 }
 
 void ThirdPersonController::TriggerAction() {
