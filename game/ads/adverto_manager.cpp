@@ -89,8 +89,9 @@ void AdvertoManager::ResetForTests() {
 void AdvertoManager::Awake() {
     if (AdvertoManager* other = instance_.Get(); other && other != this) {
         // The one kept from an earlier scene stays; this one and its listener go, so no
-        // notification is handled twice.
-        engine::Log::Warning("AdvertoManager on " + gameObject().Path() + ": one already runs, this one removes itself");
+        // notification is handled twice. Every scene carries one so that any can be started
+        // first: this is the normal path, not a fault.
+        engine::Log::Info("AdvertoManager on " + gameObject().Path() + ": one already runs, this one removes itself");
         duplicate_ = true;
         if (auto* listener = GetComponent<AdvertoEventListener>()) engine::Destroy(listener);
         engine::Destroy(this);
