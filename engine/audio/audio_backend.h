@@ -34,6 +34,9 @@ public:
     virtual void Start(const VoiceStart& voice) = 0;
     virtual void Stop(VoiceId id) = 0;
     virtual void SetVolume(VoiceId id, float volume) = 0;
+    // A looping voice's playback speed while it plays (an engine following its revs); other
+    // voices keep the pitch they started with.
+    virtual void SetPitch(VoiceId id, float pitch) = 0;
     virtual void SetPaused(bool paused) = 0;
     // Started and neither stopped nor run out; a paused voice still counts.
     virtual bool IsPlaying(VoiceId id) const = 0;

@@ -12,6 +12,10 @@
 
 namespace engine {
 
+namespace {
+float VoicePitch(const AudioSource& source) { return source.pitch > 0.01f ? source.pitch : 0.01f; }
+}  // namespace
+
 float EffectiveVolume(const AudioSource& source, float scale) {
     if (source.mute) return 0;
     float v = std::clamp(source.volume, 0.f, 1.f) * std::max(scale, 0.f) * Audio::GetListenerVolume() *
@@ -43,12 +47,12 @@ VoiceId AudioSystem::Launch(AudioSource& source, const AudioClip& clip, float sc
     if (nextId_ == 0) nextId_ = 1;
     start.clip = &clip;
     start.volume = EffectiveVolume(source, scale);
-    start.pitch = source.pitch > 0.01f ? source.pitch : 0.01f;
+    start.pitch = VoicePitch(source);
     start.loop = loop;
     start.oneShot = oneShot;
     start.source = source.gameObject().Path();
     backend_->Start(start);
-    voices_.push_back(Voice{start.id, &source, scale, oneShot, start.volume});
+    voices_.push_back(Voice{start.id, &source, scale, oneShot, start.volume, loop, start.pitch});
     return start.id;
 }
 
@@ -98,6 +102,12 @@ void AudioSystem::Sync() {
         if (now != v.sent) {
             v.sent = now;
             backend_->SetVolume(v.id, now);
+        }
+        if (!v.loop) continue;
+        float pitch = VoicePitch(*v.source);
+        if (pitch != v.pitch) {
+            v.pitch = pitch;
+            backend_->SetPitch(v.id, pitch);
         }
     }
 }

@@ -3,8 +3,8 @@
 // with world.AddSystem; AudioSource components find it through their world.
 //
 // Each frame it passes the clock to the backend, applies pause and listener volume changes,
-// and at the end of the frame sends volume/mute changes of playing sources to their voices and
-// lets go of voices that have run out.
+// and at the end of the frame sends volume/mute changes of playing sources to their voices (and
+// pitch changes to their looping voices) and lets go of voices that have run out.
 #include <memory>
 #include <vector>
 
@@ -31,7 +31,7 @@ public:
     bool IsPlaying(const AudioSource& source) const;  // any voice, one-shots included
     int VoiceCount() const { return int(voices_.size()); }
 
-    // Pause, listener volume and source volumes onto the voices now.
+    // Pause, listener volume, source volumes and looping pitches onto the voices now.
     void Sync();
 
     void OnFrameStart() override;
@@ -45,6 +45,8 @@ private:
         float scale;  // one-shot volume scale
         bool oneShot;
         float sent;   // effective volume the backend has
+        bool loop;
+        float pitch;  // the pitch the backend has
     };
     VoiceId Launch(AudioSource& source, const AudioClip& clip, float scale, bool oneShot, bool loop);
     void Tick();

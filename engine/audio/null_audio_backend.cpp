@@ -69,6 +69,27 @@ void NullAudioBackend::SetVolume(VoiceId id, float volume) {
     Record(std::move(e));
 }
 
+void NullAudioBackend::SetPitch(VoiceId id, float pitch) {
+    Voice* v = Find(id);
+    if (!v || !v->info.loop || !(pitch > 0) || pitch == v->info.pitch) return;
+    // The clip carries on from where it is, at the new speed: real time played is rescaled so
+    // that time × pitch (the clip position) stays the same.
+    const float old = v->info.pitch > 0 ? v->info.pitch : 1;
+    v->playedBefore = Played(*v) * old / pitch;
+    v->resumedAt = now_;
+    v->duration = v->duration * old / pitch;
+    v->info.pitch = pitch;
+    AudioEvent e;
+    e.kind = AudioEvent::Kind::Pitch;
+    e.voice = id;
+    e.clip = v->info.clip;
+    e.source = v->info.source;
+    e.volume = v->info.volume;
+    e.pitch = pitch;
+    e.loop = true;
+    Record(std::move(e));
+}
+
 void NullAudioBackend::SetPaused(bool paused) {
     if (paused == paused_) return;
     for (Voice& v : voices_) {

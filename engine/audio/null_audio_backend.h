@@ -11,13 +11,13 @@
 namespace engine {
 
 struct AudioEvent {
-    enum class Kind { Start, Stop, Volume, Pause, Resume };
+    enum class Kind { Start, Stop, Volume, Pitch, Pause, Resume };
     Kind kind = Kind::Start;
     VoiceId voice = 0;     // 0 for Pause and Resume
     std::string clip;      // clip name
     std::string source;    // object path of the source
     float volume = 0;      // effective volume (Start, Volume)
-    float pitch = 1;
+    float pitch = 1;       // (Start, Pitch)
     bool loop = false;
     bool oneShot = false;
     long long frame = 0;
@@ -44,6 +44,7 @@ public:
     void Start(const VoiceStart& voice) override;
     void Stop(VoiceId id) override;
     void SetVolume(VoiceId id, float volume) override;
+    void SetPitch(VoiceId id, float pitch) override;
     void SetPaused(bool paused) override;
     bool IsPlaying(VoiceId id) const override;
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/loop_resampler.h"
 #include "engine/audio/master_bus.h"
 #include "engine/core/log.h"
 
@@ -52,11 +53,42 @@ Mix_Chunk* Resampled(const Mix_Chunk& in, int channels, float pitch) {
 // Each channel's samples reach ChannelToBus (a registered effect, before SDL's own volume and
 // sum): they are added to the bus at the channel's running offset in this callback and
 // silenced, so SDL sums only zeros; PostMix then writes the limited bus into the stream.
+// A looping voice goes through LoopToBus instead: SDL keeps the channel running on the clip
+// as recorded, but what reaches the bus is the loop read at the channel's current rate.
 struct SdlMixerBackend::Bus {
-    explicit Bus(int rate, int channels) : bus(rate, channels) {}
+    explicit Bus(int rate, int channels) : bus(rate, channels), channels(channels) {}
     MasterBus bus;
+    int channels;
     std::array<std::atomic<float>, kMostChannels> gain{};  // channel volumes, set from the game thread
+    std::array<std::atomic<float>, kMostChannels> rate{};  // looping channels' pitch, likewise
     std::array<size_t, kMostChannels> offset{};             // samples mixed so far this callback
+
+    // One per looping voice, made when it starts and freed by SDL_mixer's done callback when
+    // the channel halts (the effect's lifetime is the channel's).
+    struct Loop {
+        Loop(Bus& b, const Mix_Chunk& clip, float rate)
+            : bus(b),
+              loop(reinterpret_cast<const int16_t*>(clip.abuf), clip.alen / (sizeof(Sint16) * size_t(b.channels)),
+                   b.channels, rate),
+              scratch(4096) {}
+        Bus& bus;
+        LoopResampler loop;
+        std::vector<int16_t> scratch;
+    };
+
+    static void LoopToBus(int channel, void* stream, int len, void* self) {
+        auto& l = *static_cast<Loop*>(self);
+        Bus& b = l.bus;
+        std::memset(stream, 0, size_t(len));
+        if (channel < 0 || channel >= kMostChannels) return;
+        size_t n = size_t(len) / sizeof(Sint16);
+        if (l.scratch.size() < n) l.scratch.resize(n);  // only if the device asks for bigger blocks
+        l.loop.SetRate(b.rate[size_t(channel)].load(std::memory_order_relaxed));
+        l.loop.Render(l.scratch.data(), n / size_t(b.channels));
+        b.bus.Add(b.offset[size_t(channel)], l.scratch.data(), n, b.gain[size_t(channel)].load(std::memory_order_relaxed));
+        b.offset[size_t(channel)] += n;
+    }
+    static void LoopDone(int /*channel*/, void* self) { delete static_cast<Loop*>(self); }
 
     static void ChannelToBus(int channel, void* stream, int len, void* self) {
         auto& b = *static_cast<Bus*>(self);
@@ -146,21 +178,40 @@ void SdlMixerBackend::Start(const VoiceStart& voice) {
     Launch(voice);
 }
 
+int SdlMixerBackend::FreeChannel() {
+    for (size_t i = 0; i < owner_.size(); ++i)
+        if (Mix_Playing(int(i)) == 0) return int(i);
+    if (owner_.size() >= size_t(kMostChannels)) return -1;
+    size_t first = owner_.size();
+    owner_.resize(size_t(Mix_AllocateChannels(int(std::min(owner_.size() * 2, size_t(kMostChannels))))), 0);
+    return first < owner_.size() ? int(first) : -1;
+}
+
 void SdlMixerBackend::Launch(const VoiceStart& voice) {
-    Mix_Chunk* chunk = ChunkFor(*voice.clip, voice.pitch);
+    // A looping voice on the bus is read at its rate as it plays, from the clip as recorded.
+    const bool pitched = bus_ && voice.loop;
+    Mix_Chunk* chunk = ChunkFor(*voice.clip, pitched ? 1 : voice.pitch);
     if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
-    if (channel < 0 && owner_.size() < size_t(kMostChannels)) {
-        owner_.resize(size_t(Mix_AllocateChannels(int(owner_.size() * 2))), 0);
-        channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
-    }
+    int channel = FreeChannel();
     if (channel < 0) {
         Log::Warning("audio: no free channel for '" + voice.clip->name + "' from " + voice.source);
         return;
     }
     SetChannelVolume(channel, voice.volume);
-    // Effects are dropped whenever a channel finishes, so each voice registers again.
-    if (bus_) Mix_RegisterEffect(channel, &Bus::ChannelToBus, nullptr, bus_.get());
+    // Effects are dropped whenever a channel finishes, so each voice registers again, before it
+    // starts so that not even its first block bypasses the bus.
+    if (pitched) {
+        bus_->rate[size_t(channel)].store(voice.pitch);
+        auto* loop = new Bus::Loop(*bus_, *chunk, voice.pitch);
+        if (!Mix_RegisterEffect(channel, &Bus::LoopToBus, &Bus::LoopDone, loop)) delete loop;
+    } else if (bus_) {
+        Mix_RegisterEffect(channel, &Bus::ChannelToBus, nullptr, bus_.get());
+    }
+    if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
+        Mix_UnregisterAllEffects(channel);
+        Log::Warning("audio: cannot play '" + voice.clip->name + "' from " + voice.source + ": " + Mix_GetError());
+        return;
+    }
     if (size_t(channel) >= owner_.size()) owner_.resize(size_t(channel) + 1, 0);
     if (VoiceId old = owner_[size_t(channel)]) channelOf_.erase(old);
     owner_[size_t(channel)] = voice.id;
@@ -184,6 +235,14 @@ void SdlMixerBackend::SetVolume(VoiceId id, float volume) {
         if (v.id == id) v.volume = volume;
     auto it = channelOf_.find(id);
     if (it != channelOf_.end() && owner_[size_t(it->second)] == id) SetChannelVolume(it->second, volume);
+}
+
+void SdlMixerBackend::SetPitch(VoiceId id, float pitch) {
+    for (VoiceStart& v : waiting_)
+        if (v.id == id) v.pitch = pitch;
+    auto it = channelOf_.find(id);
+    if (bus_ && it != channelOf_.end() && owner_[size_t(it->second)] == id && it->second < kMostChannels)
+        bus_->rate[size_t(it->second)].store(pitch > 0 ? pitch : 1);
 }
 
 void SdlMixerBackend::SetChannelVolume(int channel, float volume) {

@@ -1,7 +1,8 @@
 #pragma once
 // Real output through SDL2_mixer: one mixer channel per voice, summed and limited on the
-// master bus (master_bus.h) instead of SDL_mixer's clipping 16-bit sum. Only one can be open
-// at a time.
+// master bus (master_bus.h) instead of SDL_mixer's clipping 16-bit sum. Looping voices are
+// read through a LoopResampler, so their pitch can follow the game while they play; other
+// pitched voices play a resampled copy. Only one can be open at a time.
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ public:
     void Start(const VoiceStart& voice) override;
     void Stop(VoiceId id) override;
     void SetVolume(VoiceId id, float volume) override;
+    void SetPitch(VoiceId id, float pitch) override;
     void SetPaused(bool paused) override;
     bool IsPlaying(VoiceId id) const override;
 
@@ -37,6 +39,7 @@ private:
     SdlMixerBackend() = default;
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
     void Launch(const VoiceStart& voice);
+    int FreeChannel();  // an idle mixer channel, allocating more up to the most; -1 if none
     void SetChannelVolume(int channel, float volume);
 
     std::map<std::string, Mix_Chunk*> chunks_;                   // by file

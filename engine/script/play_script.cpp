@@ -1,5 +1,6 @@
 #include "engine/script/play_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -376,6 +379,25 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
             if (!a || !b) return Fail(line, "no object at " + (a ? Plain(w[3]) : target));
             current = Distance(a->transform().position(), b->transform().position());
             write = [](const json&) { throw std::runtime_error("a distance is read only"); };
+        } else if (subject == "heard" || subject == "pitch") {
+            // What the player hears from the sources on an object: read only, and only where
+            // sound is recorded (headless runs).
+            AudioSystem* audio = world.GetSystem<AudioSystem>();
+            auto* record = audio ? dynamic_cast<NullAudioBackend*>(&audio->Backend()) : nullptr;
+            if (!record) return Fail(line, "sound is recorded only in headless runs");
+            GameObject* o = world.FindAny(target);
+            if (!o) return Fail(line, "no object at " + target);
+            const std::string path = o->Path();
+            std::string clips;
+            float pitch = 0;
+            for (const SoundingVoice& v : record->Heard()) {
+                if (v.source != path) continue;
+                clips += (clips.empty() ? "" : " ") + v.clip;
+                pitch = std::max(pitch, v.pitch);
+            }
+            if (subject == "heard") current = clips;
+            else current = pitch;
+            write = [](const json&) { throw std::runtime_error("what is heard is read only"); };
         } else if (subject == "text" || subject == "active" || subject == "color") {
             GameObject* o = world.FindAny(target);
             if (!o) return Fail(line, "no object at " + target);

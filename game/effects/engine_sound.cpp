@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "kit/vehicle/traffic_driver.h"
+#include "kit/vehicle/vehicle_controller.h"
 
 namespace game {
 
@@ -18,6 +19,11 @@ SKY_COMPONENT(EngineSound) {
     b.Field("topSpeed", &EngineSound::topSpeed);
     b.Field("volume", &EngineSound::volume);
     b.Field("hearingRange", &EngineSound::hearingRange);
+    b.Field("idlePitch", &EngineSound::idlePitch);
+    b.Field("topPitch", &EngineSound::topPitch);
+    b.Field("throttleRevs", &EngineSound::throttleRevs);
+    b.Field("revRise", &EngineSound::revRise);
+    b.Field("revFall", &EngineSound::revFall);
 }
 
 void EngineSound::Start() {
@@ -27,6 +33,7 @@ void EngineSound::Start() {
         s->loop = true;
         s->playOnAwake = false;
         s->volume = 0;
+        s->pitch = idlePitch;
         return s;
     };
     idle_ = make(idleClip);
@@ -35,28 +42,46 @@ void EngineSound::Start() {
 
 float EngineSound::IdleVolume() const { return idle_ ? idle_->volume : 0; }
 float EngineSound::RevVolume() const { return rev_ ? rev_->volume : 0; }
+float EngineSound::Rate() const { return idle_ ? idle_->pitch : idlePitch; }
+
+void EngineSound::Silence() {
+    if (idle_->IsPlaying()) idle_->Stop();
+    if (rev_->IsPlaying()) rev_->Stop();
+    idle_->volume = rev_->volume = 0;
+    revs_ = 0;
+}
 
 void EngineSound::LateUpdate() {
     if (!idle_ || !rev_) return;
-    float speed = motion_.Sample(transform().position(), engine::Time::deltaTime);
+    const float dt = engine::Time::deltaTime;
+    float speed = motion_.Sample(transform().position(), dt);
     const engine::Camera* cam = engine::Camera::main();
     float d = cam ? engine::Distance(cam->transform().position(), transform().position()) : 0;
     // A parked vehicle (a driver component set to off) is silent until someone starts it.
     const auto* driver = GetComponent<kit::TrafficDriver>();
     const bool off = driver && driver->status == kit::TrafficDriver::Status::EmptyOff;
     if (d > hearingRange || off) {
-        if (idle_->IsPlaying()) idle_->Stop();
-        if (rev_->IsPlaying()) rev_->Stop();
-        idle_->volume = rev_->volume = 0;
+        Silence();
         return;
     }
+    // Where speed and the pedal put the revs: the throttle pulls them above what the speed
+    // gives (the engine is working), less so the faster it already goes.
+    const auto* controller = GetComponent<kit::VehicleController>();
+    float throttle = controller ? std::clamp(controller->Throttle(), 0.f, 1.f) : 0;
+    float t = std::clamp(speed / std::max(topSpeed, 0.01f), 0.f, 1.f);
+    float target = std::clamp(t + throttleRevs * throttle * (1 - t), 0.f, 1.f);
+    float rate = target > revs_ ? revRise : revFall;
+    revs_ += (target - revs_) * (1 - std::exp(-std::max(rate, 0.f) * dt));
+    revs_ = std::clamp(revs_, 0.f, 1.f);
+
     float near = 1 - d / std::max(hearingRange, 0.01f);
     near *= near;
-    float t = std::clamp(speed / std::max(topSpeed, 0.01f), 0.f, 1.f);
-    // In 1/64 steps: a passing car sends a change every few frames, not every frame.
-    auto step = [](float v) { return std::round(v * 64) / 64; };
-    idle_->volume = step(volume * near * (1 - 0.7f * t));
-    rev_->volume = step(volume * near * t);
+    // In 1/64 (volume) and 1/100 (pitch) steps: a passing car sends a change every few frames,
+    // not every frame.
+    auto step = [](float v, float n) { return std::round(v * n) / n; };
+    idle_->volume = step(volume * near * (1 - 0.7f * revs_), 64);
+    rev_->volume = step(volume * near * revs_, 64);
+    idle_->pitch = rev_->pitch = std::max(step(idlePitch + (topPitch - idlePitch) * revs_, 100), 0.05f);
     if (!idle_->IsPlaying()) idle_->Play();
     if (!rev_->IsPlaying()) rev_->Play();
 }

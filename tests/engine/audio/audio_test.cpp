@@ -203,6 +203,40 @@ TEST_F(AudioFixture, PitchChangesHowLongAVoiceLasts) {
     EXPECT_FALSE(s->IsPlaying());
 }
 
+// An engine's loop follows its source's pitch while it plays; a voice that does not loop keeps
+// the pitch it started with.
+TEST_F(AudioFixture, ALoopingVoiceFollowsThePitchWhilePlayingAndCarriesOnFromWhereItWas) {
+    AudioSource* engine = Source("Engine", "engine_idle");
+    AudioSource* horn = Source("Horn", "car_horn");
+    engine->loop = true;
+    engine->Play();
+    horn->Play();
+    Run(0.5);
+    double before = heard->Heard().at(0).position;
+    engine->pitch = 1.8f;
+    horn->pitch = 1.8f;
+    world.Frame(0);
+    engine->pitch = 1.8f;  // unchanged: nothing more is sent
+    world.Frame(0);
+    auto changes = heard->Events(Kind::Pitch);
+    ASSERT_EQ(changes.size(), 1u) << "the horn's pitch was fixed when it started";
+    EXPECT_EQ(changes[0].source, "Engine");
+    EXPECT_FLOAT_EQ(changes[0].pitch, 1.8f);
+    for (const SoundingVoice& v : heard->Heard()) {
+        if (v.source == "Engine") {
+            EXPECT_FLOAT_EQ(v.pitch, 1.8f);
+            EXPECT_NEAR(v.position, before, 0.02) << "the loop carries on, not from its start";
+        }
+        if (v.source == "Horn") {
+            EXPECT_FLOAT_EQ(v.pitch, 1);
+        }
+    }
+    // A tenth of a second later the loop has moved on 1.8 tenths of its clip.
+    before = heard->Heard().at(0).position;
+    Run(0.1);
+    EXPECT_NEAR(heard->Heard().at(0).position, before + 0.18, 0.02);
+}
+
 TEST_F(AudioFixture, PlayOnAwakePlaysEachTimeTheSourceIsEnabled) {
     struct Case {
         const char* name;

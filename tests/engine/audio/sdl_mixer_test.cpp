@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -64,6 +65,47 @@ std::vector<int16_t> ReadSamples(const std::string& path, size_t fromByte) {
 size_t FileSize(const std::string& path) {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
     return f ? size_t(f.tellg()) : 0;
+}
+
+// Writes a mono 16-bit WAV of a sine with a whole number of periods, a seamless loop.
+void WriteSineWav(const std::string& path, int rate, double hz, double seconds, double level) {
+    const uint32_t frames = uint32_t(rate * seconds);
+    std::vector<int16_t> pcm(frames);
+    for (uint32_t i = 0; i < frames; ++i) pcm[i] = int16_t(std::lround(level * 32767 * std::sin(6.283185307 * hz * i / rate)));
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + frames * 2);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * 2));
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(frames * 2);
+    f.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size() * 2));
+}
+
+// Of the left channel of interleaved stereo at `rate`: the frequency from its rising zero
+// crossings, and the largest step between neighbouring samples.
+struct Tone {
+    double hz = 0;
+    int largestStep = 0;
+};
+Tone Measure(const std::vector<int16_t>& stereo, int rate) {
+    Tone t;
+    std::vector<double> rises;
+    for (size_t i = 1; i < stereo.size() / 2; ++i) {
+        int a = stereo[(i - 1) * 2], b = stereo[i * 2];
+        t.largestStep = std::max(t.largestStep, std::abs(b - a));
+        if (a < 0 && b >= 0) rises.push_back(double(i - 1) + double(-a) / double(b - a));
+    }
+    if (rises.size() > 2) t.hz = double(rate) * double(rises.size() - 1) / (rises.back() - rises.front());
+    return t;
 }
 
 int Peak(const std::vector<int16_t>& samples) {
@@ -168,4 +210,59 @@ TEST(AudioSdlMixer, ManyLoudVoicesTogetherAreLimitedNotClipped) {
     }
     Paths::SetRoot(oldRoot);
     std::remove(raw.c_str());
+}
+
+// A looping voice's pitch follows its source while it plays (an engine revving): the note
+// rises by the rate, with no clicks where the loop comes round or the rate changes.
+TEST(AudioSdlMixer, ALoopingVoiceFollowsItsPitchWhilePlaying) {
+    const std::string dir = testing::TempDir();
+    const std::string raw = dir + "sky_audio_pitch_" + std::to_string(getpid()) + ".raw";
+    const std::string tone = dir + "sky_tone_" + std::to_string(getpid()) + ".wav";
+    // At the device's rate, so SDL's own conversion (which rings a little at a clip's ends)
+    // stays out of what is measured.
+    WriteSineWav(tone, 44100, 220, 0.25, 0.5);  // 55 whole periods
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", raw);
+    Audio::SetListenerVolume(1);
+    Audio::SetPaused(false);
+    std::string error;
+    auto backend = SdlMixerBackend::Open(&error);
+    if (!backend) GTEST_SKIP() << "SDL disk audio does not open here: " << error;
+    {
+        World world;
+        AudioSystem audio(std::move(backend));
+        world.AddSystem(&audio);
+        auto* engine = world.CreateObject("Engine")->AddComponent<AudioSource>();
+        engine->clip = tone;
+        engine->loop = true;
+        engine->playOnAwake = false;
+        const size_t margin = 4 * 1024 * 4;  // device blocks mixed before a change reached the bus
+        // Half a second of sound after the margin: the loop comes round at least once.
+        auto record = [&] {
+            size_t from = FileSize(raw) + margin;
+            EXPECT_TRUE(WaitFor(world, [&] { return FileSize(raw) > from + 44100 * 2; }, 10));
+            return Measure(ReadSamples(raw, from), 44100);
+        };
+        struct Step {
+            float pitch;
+            double hz;
+        };
+        const Step steps[] = {{1, 220}, {1.5f, 330}, {2.25f, 495}, {0.8f, 176}};
+        engine->pitch = steps[0].pitch;
+        engine->Play();
+        for (const Step& s : steps) {
+            engine->pitch = s.pitch;
+            world.Frame(0.01f);
+            Tone t = record();
+            EXPECT_NEAR(t.hz, s.hz, s.hz * 0.01) << "pitch " << s.pitch;
+            // The steepest step of a 220 Hz sine at half scale, the bus's headroom and the rate.
+            double slope = 0.5 * 0.7 * 32767 * 6.283185307 * s.hz / 44100;
+            EXPECT_LE(t.largestStep, int(slope * 1.05) + 4) << "a click at pitch " << s.pitch;
+        }
+        EXPECT_TRUE(engine->IsPlaying());
+        engine->Stop();
+        EXPECT_FALSE(engine->IsPlaying());
+    }
+    std::remove(raw.c_str());
+    std::remove(tone.c_str());
 }

@@ -2,6 +2,7 @@
 // light of each day, in a small world with physics, a camera and recorded sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/audio/audio.h"
@@ -180,11 +181,31 @@ TEST_F(LookEffects, EnginesRevWithSpeedAndFallSilentOutOfHearing) {
     float idleStill = engine->IdleVolume();
     EXPECT_GT(idleStill, 0);
     EXPECT_LT(engine->RevVolume(), 0.01f);
+    EXPECT_FLOAT_EQ(engine->Rate(), engine->idlePitch) << "ticking over at the clip's own pitch";
+    // What the loops are played at, as the player hears them.
+    auto heardRate = [&] {
+        float rate = 0;
+        for (const auto& v : heard->Heard())
+            if (v.source == "Car") rate = std::max(rate, v.pitch);
+        return rate;
+    };
+    float last = heardRate();
+    bool alwaysRising = true;
     for (int i = 0; i < 60; ++i) {
         car->transform().localPosition += Vec3{14 / 60.f, 0, 0};
         Frames(1);
+        alwaysRising = alwaysRising && heardRate() >= last;
+        last = heardRate();
     }
+    EXPECT_TRUE(alwaysRising) << "the note climbs smoothly as the car speeds up";
     EXPECT_GT(engine->RevVolume(), engine->IdleVolume()) << "at top speed the rev loop leads";
+    EXPECT_GT(engine->Rate(), engine->idlePitch + 0.9f * (engine->topPitch - engine->idlePitch));
+    EXPECT_FLOAT_EQ(heardRate(), engine->Rate());
+    // Stopped again: the revs fall back, more slowly than they rose.
+    Frames(10);
+    EXPECT_GT(engine->Rate(), engine->idlePitch + 0.3f * (engine->topPitch - engine->idlePitch));
+    Frames(120);
+    EXPECT_LT(engine->Rate(), engine->idlePitch + 0.05f);
     car->transform().localPosition = {0, 0, 200};
     Frames(2);
     EXPECT_EQ(heard->Sounding().size(), 0u) << "no voices spent on a car nobody hears";
