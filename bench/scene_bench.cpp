@@ -226,14 +226,17 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
     o.width = 1280;
     o.height = 720;
     bool fill = what == "fill";
-    if (what == "half") o.renderScale = 0.5f;  // the slow-machine setting
+    // "half": the render scale's lowest step (the slow-machine setting); "day10": the last
+    // night, the heaviest lighting (lamps, lit windows).
+    if (what.find("half") != std::string::npos) o.renderScale = 0.5f;
+    const int level = what.find("day10") != std::string::npos ? 10 : 1;
     if (fill) {
         o.scene = "FillFloor";
         o.seconds = 6;
     } else {
         o.scene = "GamePlay";
         o.script = (work / "route.play").string();
-        game::GameConstants::levelNo = 1;
+        game::GameConstants::levelNo = level;
     }
     engine::Runtime runtime(o);
     std::string error;
@@ -242,7 +245,7 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
         return 1;
     }
     if (!runtime.Boot()) return 1;
-    std::vector<double> ms;
+    std::vector<double> ms, at;
     long long allocs = 0;
     long long frames = 0;
     const double from = fill ? 1.0 : kGameplayFrom;
@@ -255,11 +258,17 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
         if (!counted || runtime.Finished()) continue;
         allocs += gAllocations.load(std::memory_order_relaxed) - before;
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        at.push_back(engine::Time::unscaledTime);
         ++frames;
     }
     if (runtime.ExitStatus() != 0) {
         std::fprintf(stderr, "scene_bench: the %s run ended with status %d\n", what.c_str(), runtime.ExitStatus());
         return 1;
+    }
+    // SCENE_BENCH_TRACE=file: each counted frame's time (ms) and the game time it started at.
+    if (const char* trace = std::getenv("SCENE_BENCH_TRACE")) {
+        std::ofstream f(std::string(trace) + "-" + what + "-" + std::to_string(times) + (window ? "w" : "h"));
+        for (size_t i = 0; i < ms.size(); ++i) f << at[i] << " " << ms[i] << "\n";
     }
     std::printf("result: %lld %.4f %.4f %.3f\n", frames, Percentile(ms, 0.5), Percentile(ms, 0.99),
                 frames ? double(allocs) / double(frames) : 0.0);
@@ -295,10 +304,10 @@ Result RunChild(const std::string& self, bool window, const std::string& what, i
 
 void Print(const char* label, const Result& r) {
     if (!r.ok) {
-        std::printf("%-22s failed\n", label);
+        std::printf("%-30s failed\n", label);
         return;
     }
-    std::printf("%-22s %6lld frames   p50 %7.3f ms   p99 %7.3f ms   allocations/frame %.2f\n", label, r.frames, r.p50,
+    std::printf("%-30s %6lld frames   p50 %7.3f ms   p99 %7.3f ms   allocations/frame %.2f\n", label, r.frames, r.p50,
                 r.p99, r.allocs);
 }
 
@@ -322,34 +331,45 @@ int main(int argc, char** argv) {
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-    std::printf("scene_bench: the gameplay scene, level 1, a scripted route (run, fight, fly); frames from %.1f s\n",
+    std::printf("scene_bench: the gameplay scene, level 1 (and 10 where said), a scripted route (run, fight, fly); frames from %.1f s\n",
                 kGameplayFrom);
 
     std::map<std::string, Result> r;
-    for (int times : {1, 4, 16}) {
-        std::string label = "headless " + std::to_string(times) + "x";
-        r[label] = RunChild(self, false, "gameplay", times, work);
-        Print(label.c_str(), r[label]);
-    }
+    // SCENE_BENCH_ONLY=word runs only the cases whose label holds it (profiling one case).
+    const char* only = std::getenv("SCENE_BENCH_ONLY");
+    auto wanted = [&](const std::string& label) { return !only || label.find(only) != std::string::npos; };
+    struct Case {
+        std::string label, key;
+        bool window;
+        std::string what;
+        int times;
+    };
+    std::vector<Case> cases;
+    for (int times : {1, 4, 16})
+        cases.push_back({"headless " + std::to_string(times) + "x", "", false, "gameplay", times});
     if (display) {
-        r["fill floor"] = RunChild(self, true, "fill", 1, work);
-        Print("window fill floor", r["fill floor"]);
-        for (int times : {1, 4, 16}) {
-            std::string label = "window " + std::to_string(times) + "x";
-            r[label] = RunChild(self, true, "gameplay", times, work);
-            Print(label.c_str(), r[label]);
-        }
-        r["window 1x half"] = RunChild(self, true, "half", 1, work);
-        Print("window 1x, scale 0.5", r["window 1x half"]);
+        cases.push_back({"window fill floor", "fill floor", true, "fill", 1});
+        for (int times : {1, 4, 16})
+            cases.push_back({"window " + std::to_string(times) + "x", "", true, "gameplay", times});
+        cases.push_back({"window 1x, scale 0.5", "window 1x half", true, "half", 1});
+        cases.push_back({"window 1x, scale 0.5, day 10", "window 1x half day10", true, "half-day10", 1});
     } else {
         std::printf("no DISPLAY: the window cases are left out (run under xvfb-run)\n");
+    }
+    for (const Case& c : cases) {
+        if (!wanted(c.label)) continue;
+        const std::string key = c.key.empty() ? c.label : c.key;
+        r[key] = RunChild(self, c.window, c.what, c.times, work);
+        Print(c.label.c_str(), r[key]);
     }
 
     int status = 0;
     for (auto& [k, v] : r)
-        if (!v.ok) status = 1;
+        if (!v.ok && wanted(k)) status = 1;
     if (r["window 1x"].ok && r["fill floor"].ok && r["fill floor"].p99 > 0)
         std::printf("ratio: gameplay_p99_vs_fill_floor = %.2f\n", r["window 1x"].p99 / r["fill floor"].p99);
+    if (r["window 1x half day10"].ok)
+        std::printf("ratio: night_scale_0.5_p99_vs_budget = %.2f\n", r["window 1x half day10"].p99 / 16.7);
     if (r["headless 1x"].ok && r["headless 16x"].ok && r["headless 1x"].p99 > 0)
         std::printf("ratio: gameplay_16x_vs_1x_p99 = %.2f\n", r["headless 16x"].p99 / r["headless 1x"].p99);
     double worst = 0;
