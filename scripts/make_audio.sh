@@ -253,6 +253,24 @@ M "$T/cm.wav" 1 "$T/c1.wav" 0.45 "$T/c2.wav" 0.12 "$T/birds1.wav" 0.1 "$T/birds2
 loop_xfade "$T/cm.wav" "$T/cl.wav" $((R / 2))
 finish city_ambience "$T/cl.wav" -8
 
+# The city at night: two crickets (pulsed chirps near 4.5 kHz, each at its own pace) over a
+# far quieter traffic rumble and a faint hum; an 8 s loop like the day's, cross-faded with it
+# by the day's light.
+cricket() {  # cricket OUT.wav HZ PULSES_PER_SECOND CHIRP_SECONDS PERIOD_SECONDS START_SECONDS
+    syn "$T/cr1.wav" synth "$4" sine "$2" tremolo "$3" 100 fade q 0.01 "$4" 0.03
+    S "$T/cr1.wav" "$T/cr2.wav" pad 0 "$(awk -v p="$5" -v c="$4" 'BEGIN {print p - c}')"
+    S "$T/cr2.wav" "$T/cr3.wav" repeat 20
+    S "$T/cr3.wav" "$1" pad "$6" 0 trim 0 9
+}
+cricket "$T/k1.wav" 4600 32 0.16 0.62 0.1
+cricket "$T/k2.wav" 4150 26 0.22 0.93 0.45
+syn "$T/n1.wav" synth 9 brownnoise lowpass 220 tremolo 0.11 40
+syn "$T/n2.wav" synth 9 pinknoise bandpass 600 0.6q gain -12 tremolo 0.07 50
+syn "$T/n3.wav" synth 9 sine 100 gain -20 tremolo 0.3 20
+M "$T/nm.wav" 1 "$T/n1.wav" 0.3 "$T/n2.wav" 0.15 "$T/n3.wav" 0.22 "$T/k1.wav" 0.14 "$T/k2.wav"
+loop_xfade "$T/nm.wav" "$T/nl.wav" $((R / 2))
+finish city_night "$T/nl.wav" -8
+
 # ================================ voices =====================================================
 # espeak-ng pads its speech with silence; cut it from both ends.
 TRIM="silence 1 0.005 0.3% reverse silence 1 0.005 0.3% reverse"

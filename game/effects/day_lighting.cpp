@@ -48,6 +48,12 @@ T* First(engine::World& world) {
 
 }  // namespace
 
+float DayLighting::NightLevel() const {
+    int d = applied_ > 0 ? applied_ : day > 0 ? day : GameConstants::levelNo;
+    const float* night = Pick(nightLevels, std::max(d, 1));
+    return night ? std::clamp(*night, 0.f, 1.f) : 0;
+}
+
 void DayLighting::Start() { ApplyDay(day > 0 ? day : GameConstants::levelNo); }
 
 void DayLighting::ApplyDay(int d) {

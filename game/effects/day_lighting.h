@@ -38,6 +38,9 @@ public:
     // Sets the look of a day (1-based) now.
     void ApplyDay(int dayNumber);
     int AppliedDay() const { return applied_; }
+    // 0 broad day .. 1 full night: of the day applied, or before that of the day Start will
+    // apply (sounds that follow the light can set up before it).
+    float NightLevel() const;
     bool LampsLit() const { return lit_; }
 
 private:

@@ -23,9 +23,10 @@ def sound_manager(menu=False):
                        "group": "Music"}]),
         obj("Jingles", [{"type": "AudioSource", "playOnAwake": False, "volume": 1}]),
     ] + ([] if menu else [
-        # The city's own sound under everything else.
-        obj("Ambience", [{"type": "AudioSource", "clip": "city_ambience", "loop": True, "volume": 0.3,
-                          "playOnAwake": True}]),
+        # The city's own sound under everything else: the day's bed, or crickets and far
+        # traffic after dark, by the day's light.
+        obj("Ambience", [{"type": "CityAmbience", "dayClip": "city_ambience", "nightClip": "city_night",
+                          "volume": 0.3}]),
     ]))
 
 

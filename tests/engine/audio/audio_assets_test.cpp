@@ -28,7 +28,7 @@ TEST_F(AudioFixture, EverySoundTheGameNamesIsShipped) {
         {"scream_2", 0.5f, 3},           {"scream_3", 0.5f, 3},           {"gameplay_music", 20, 30},
         {"jetpack_thrust", 0.5f, 5},     {"punch_hit", 0.05f, 1},         {"footstep", 0.03f, 0.5f},
         {"engine_idle", 1, 4},           {"engine_rev", 1, 4},            {"bike_idle", 1, 4},
-        {"bike_rev", 1, 4},              {"city_ambience", 4, 12},
+        {"bike_rev", 1, 4},              {"city_ambience", 4, 12},        {"city_night", 4, 12},
     };
     for (const Expect& e : sounds) {
         AudioClip* clip = Audio::LoadClip(e.name);

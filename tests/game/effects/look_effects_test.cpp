@@ -23,6 +23,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_shake.h"
 #include "game/core/game_constants.h"
+#include "game/effects/city_ambience.h"
 #include "game/effects/day_lighting.h"
 #include "game/effects/engine_sound.h"
 #include "game/effects/footsteps.h"
@@ -270,4 +271,73 @@ TEST_F(LookEffects, AParkedVehicleIsSilentUntilStarted) {
     driver->status = kit::TrafficDriver::Status::Player;
     Frames(2);
     EXPECT_EQ(heard->HeardCount("engine_idle"), 1) << "ticking over once started";
+}
+
+// The city's bed follows the day's light: the daytime bed, crickets after dark, both at equal
+// power in between; a change of day glides; the effects volume setting governs it.
+TEST_F(LookEffects, TheCityBedFollowsTheDaysLightIntoTheNight) {
+    struct Case {
+        const char* what;
+        int day;  // of the lighting below: night levels 0, 0.5, 1
+        float dayShare, nightShare;  // of the bed's volume
+    };
+    const Case cases[] = {
+        {"a morning: the day's bed alone", 1, 1, 0},
+        {"sunset: both, at equal power", 2, 0.7071f, 0.7071f},
+        {"a night: the night's bed alone, from the first frame", 3, 0, 1},
+        {"a day past the end of the list: its last entry", 9, 0, 1},
+    };
+    auto lighting = [&] {
+        auto* light = world.CreateObject("DayLighting")->AddComponent<game::DayLighting>();
+        light->nightLevels = {0, 0.5f, 1};
+        return light;
+    };
+    for (const Case& c : cases) {
+        game::GameConstants::levelNo = c.day;
+        game::DayLighting* light = lighting();
+        auto* bed = world.CreateObject("Ambience")->AddComponent<game::CityAmbience>();
+        Frames(1);
+        EXPECT_EQ(heard->HeardCount("city_ambience"), c.dayShare > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(heard->HeardCount("city_night"), c.nightShare > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(heard->StartCount("city_ambience"), c.dayShare > 0 ? 1 : 0) << c.what << ": never started";
+        EXPECT_NEAR(bed->DayVolume(), bed->volume * c.dayShare, 1 / 64.f) << c.what;
+        EXPECT_NEAR(bed->NightVolume(), bed->volume * c.nightShare, 1 / 64.f) << c.what;
+        world.Destroy(&bed->gameObject());
+        world.Destroy(&light->gameObject());
+        Frames(1);
+        heard->ClearEvents();
+        EXPECT_TRUE(heard->Sounding().empty()) << c.what << ": the beds go with their object";
+    }
+
+    // A morning turned to night glides across, then lets the day's voice go.
+    game::GameConstants::levelNo = 1;
+    game::DayLighting* light = lighting();
+    auto* bed = world.CreateObject("Ambience")->AddComponent<game::CityAmbience>();
+    Frames(2);
+    light->ApplyDay(3);
+    Frames(int(bed->fadeSeconds * 60 / 2));
+    EXPECT_EQ(heard->HeardCount("city_ambience"), 1) << "half way: both";
+    EXPECT_EQ(heard->HeardCount("city_night"), 1);
+    Frames(int(bed->fadeSeconds * 60 / 2) + 2);
+    EXPECT_FLOAT_EQ(bed->Night(), 1);
+    EXPECT_EQ(heard->HeardCount("city_ambience"), 0);
+    EXPECT_EQ(heard->HeardCount("city_night"), 1);
+    for (const auto& v : heard->Sounding()) EXPECT_NE(v.clip, "city_ambience") << "a silent bed holds no voice";
+
+    // Under the effects volume, not the music's.
+    Audio::SetGroupVolume(AudioGroup::Music, 0);
+    EXPECT_EQ(heard->HeardCount("city_night"), 1);
+    Audio::SetGroupVolume(AudioGroup::Effects, 0);
+    EXPECT_EQ(heard->HeardCount("city_night"), 0);
+    Audio::SetGroupVolume(AudioGroup::Effects, 1);
+    Audio::SetGroupVolume(AudioGroup::Music, 1);
+
+    // Without a lighting in the scene: the day's bed.
+    world.Destroy(&light->gameObject());
+    world.Destroy(&bed->gameObject());
+    Frames(1);
+    world.CreateObject("Ambience")->AddComponent<game::CityAmbience>();
+    Frames(1);
+    EXPECT_EQ(heard->HeardCount("city_ambience"), 1);
+    EXPECT_EQ(heard->HeardCount("city_night"), 0);
 }
