@@ -51,6 +51,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
         o->live_ = true;
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) {
+            ++componentsAdded_;
             c->index_ = components_.size();
             components_.push_back(c.get());
             unused_.push_back(0);
@@ -61,6 +62,7 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
 }
 
 void World::Register(Component* c) {
+    ++componentsAdded_;
     c->index_ = components_.size();
     components_.push_back(c);
     unused_.push_back(0);

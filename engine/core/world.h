@@ -65,6 +65,9 @@ public:
     unsigned long long ChangeCount() const { return changes_; }
     // Bumped when objects are created, reparented or destroyed (orders in the scene may move).
     unsigned long long HierarchyChanges() const { return hierarchyChanges_; }
+    // Bumped whenever a component joins any world: a list of the components of some type
+    // stays complete while it holds still (destroyed ones are seen through handles).
+    static unsigned long long ComponentsAdded() { return componentsAdded_; }
 
     void AddSystem(System* system);
     void RemoveSystem(System* system);
@@ -97,6 +100,7 @@ private:
     void Forget(Component* c);  // drops a dying component from the frame lists
 
     static inline World* current_ = nullptr;
+    static inline unsigned long long componentsAdded_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<Component*> components_;                // creation order; nulls swept at end of frame
     std::vector<uint8_t> unused_;                       // beside components_: phases it does not use

@@ -29,22 +29,22 @@ constexpr float kBarStep = 0.05f;     // a focused bar moves this much a press
 const engine::Color kFocusColour{1.0f, 0.84f, 0.1f, 1};
 
 // Buttons and bars the player could use now, in the order the world holds them.
-std::vector<GameObject*> Controls(const engine::World& world) {
+std::vector<GameObject*> Controls(const engine::World& world, ComponentsOf<engine::Button, engine::Scrollbar>& all) {
     std::vector<GameObject*> out;
     auto* ui = world.GetSystem<engine::UiSystem>();
-    for (engine::Component* c : world.AllComponents()) {
-        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+    all.ForEach(world, [&](engine::Component* c) {
+        if (!c->IsActiveAndEnabled()) return;
         bool usable = false;
         if (auto* b = engine::ComponentCast<engine::Button>(c)) usable = b->Interactable();
         else if (auto* s = engine::ComponentCast<engine::Scrollbar>(c)) usable = s->Interactable();
-        if (!usable) continue;
+        if (!usable) return;
         GameObject* o = &c->gameObject();
-        if (engine::WorldRectOf(*o).width <= 0) continue;
-        if (ui && ui->IsCovered(o)) continue;
+        if (engine::WorldRectOf(*o).width <= 0) return;
+        if (ui && ui->IsCovered(o)) return;
         bool seen = false;
         for (GameObject* x : out) seen = seen || x == o;
         if (!seen) out.push_back(o);
-    }
+    });
     return out;
 }
 
@@ -117,9 +117,11 @@ GameObject* Edge(engine::World& world, GameObject* parent, const char* name, Vec
 
 }  // namespace
 
+std::vector<GameObject*> MenuNavigator::Controls() const { return kit::Controls(*world(), controls_); }
+
 bool MenuNavigator::Usable(GameObject* o) const {
     if (!o || !o->ActiveInHierarchy()) return false;
-    for (GameObject* c : Controls(*world()))
+    for (GameObject* c : Controls())
         if (c == o) return true;
     return false;
 }
@@ -143,7 +145,7 @@ void MenuNavigator::Focus(GameObject* o) {
 }
 
 void MenuNavigator::Move(Vec2 dir) {
-    auto controls = Controls(*world());
+    auto controls = Controls();
     GameObject* from = focused_.Get();
     bool valid = false;
     for (GameObject* c : controls) valid = valid || c == from;
@@ -172,7 +174,7 @@ void MenuNavigator::Move(Vec2 dir) {
 }
 
 void MenuNavigator::Step(int by) {
-    auto controls = Controls(*world());
+    auto controls = Controls();
     if (controls.empty()) return;
     std::vector<std::pair<Vec2, GameObject*>> order;
     for (GameObject* c : controls) order.push_back({Centre(*world(), c), c});
@@ -195,8 +197,11 @@ void MenuNavigator::OnFrameStart() {
         return;
     }
     // A key being rebound is the controls page's, Escape included.
-    for (engine::Component* c : world()->AllComponents())
-        if (auto* p = engine::ComponentCast<SettingsPanel>(c); p && !p->IsDestroyed() && p->Listening()) return;
+    bool listening = false;
+    panels_.ForEach(*world(), [&](engine::Component* c) {
+        listening = listening || engine::ComponentCast<SettingsPanel>(c)->Listening();
+    });
+    if (listening) return;
     // The mouse takes over: the focus hides until the keys or pad are used again.
     if (Input::GetPointerDown(0) && shown_) {
         shown_ = false;
@@ -238,7 +243,7 @@ void MenuNavigator::OnFrameStart() {
         if (escape || back) {
             // Escape is the top screen's alone: its own Escape button, else its Back / Close
             // button; what lies beneath (the menu's quit question) does not hear it too.
-            auto controls = Controls(*world());
+            auto controls = Controls();
             GameObject* target = nullptr;
             if (const KeyShortcut* k = ShortcutFor(controls, "escape"))
                 target = &const_cast<KeyShortcut*>(k)->gameObject();
@@ -256,7 +261,7 @@ void MenuNavigator::OnFrameStart() {
                 if (auto* b = f->GetComponent<engine::Button>()) b->Click();
                 return;
             }
-            auto controls = Controls(*world());
+            auto controls = Controls();
             if (ShortcutFor(controls, "return")) {
                 // The screen's own confirm key (the objective's OK): the pad's A is that key.
                 if (Input::GetPhysicalKeyDown("pad a")) Input::TapKey("return");
@@ -275,15 +280,15 @@ void MenuNavigator::OnFrameStart() {
                 bar->SetValue(bar->value + dir.x * kBarStep);
                 return;
             }
-        if (!valid || !wasShown) Focus(valid ? f : DefaultFocus(Controls(*world())));
+        if (!valid || !wasShown) Focus(valid ? f : DefaultFocus(Controls()));
         else Move(dir);
         return;
     }
     // The focused control went away (its dialog closed): the focus moves to what is there now.
     auto* ui = world()->GetSystem<engine::UiSystem>();
     if (shown_ && focused_.Get() != nullptr && (!focused_->ActiveInHierarchy() || (ui && ui->IsCovered(focused_.Get()))))
-        Focus(DefaultFocus(Controls(*world())));
-    else if (shown_ && !focused_.Get() && (engine::Time::frameCount % 10) == 0) Focus(DefaultFocus(Controls(*world())));
+        Focus(DefaultFocus(Controls()));
+    else if (shown_ && !focused_.Get() && (engine::Time::frameCount % 10) == 0) Focus(DefaultFocus(Controls()));
 }
 
 void MenuNavigator::OnEndFrame() {

@@ -5,15 +5,25 @@
 // focused bar, Esc / B goes back (B stands for Escape). The focus shows once the keys or pad
 // are used and hides when the mouse is. Off while in play (LookCapture::InPlay), where those
 // keys move the player. Runs as a world system.
+#include <vector>
+
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "kit/input/components_of.h"
 
 namespace engine {
 class GameObject;
 }
 
+namespace engine {
+class Button;
+class Scrollbar;
+}  // namespace engine
+
 namespace kit {
+
+class SettingsPanel;
 
 class MenuNavigator : public engine::System {
 public:
@@ -27,6 +37,11 @@ private:
     void Move(engine::Vec2 direction);
     void Step(int by);  // Tab order: top to bottom, left to right
     bool Usable(engine::GameObject* o) const;
+    std::vector<engine::GameObject*> Controls() const;  // usable now, in world order
+
+    // Kept rather than looked for: the city holds tens of thousands of components.
+    mutable ComponentsOf<engine::Button, engine::Scrollbar> controls_;
+    ComponentsOf<SettingsPanel> panels_;
 
     engine::Handle<engine::GameObject> focused_;
     engine::Handle<engine::GameObject> frame_;  // the focus frame, a child of the focused object
