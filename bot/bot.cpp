@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -35,10 +36,15 @@ constexpr long long kMenuSettle = 60;    // frames the level selection gets to s
 constexpr float kGiveUpAfterLimit = 45;  // seconds past a day's limit before the bot gives up
 constexpr float kStuckSeconds = 2.0f;    // no progress for this long: fly over
 constexpr float kCruiseBelowCeiling = 6;
+// A street node counts as passed this close: no closer to a corner than the street graph keeps
+// its lines clear of buildings.
+constexpr float kCornerCut = 0.6f;
 constexpr float kPunchReach = 1.5f;
 constexpr long long kPunchGap = 27;      // frames, a little more than the punch's cooldown
 constexpr float kAwaitReach = 8;         // a crook this close is awaited on the spot...
 constexpr float kAwaitSeconds = 3;       // ...for this long, then gone for
+constexpr float kSprintBeyond = 8;       // metres to the target: sprint while further...
+constexpr float kSprintClearOf = 20;     // ...and no crook is this close, so fights start at a run
 
 Vec2 Ground(const Vec3& p) { return {p.x, p.z}; }
 float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -277,8 +283,11 @@ void Bot::Play(game::PlayerCharacterController& player) {
     const Vec2 here = Ground(player.transform().position());
     if (std::getenv("SKY_BOT_TRACE") && frame_ % 60 == 0) {
         const Vec3 p = player.transform().position();
-        std::fprintf(stderr, "trace %.0f: at %.1f %.1f %.1f goal %d %s move %d way %zu health %.0f\n", dayTime_, p.x, p.y, p.z,
-                     int(goal_), target ? target->name.c_str() : "-", int(move_), way_.size(), player.currentHealth);
+        const Vec3 at = target ? target->transform().position() : Vec3{};
+        const Vec2 next = way_.empty() ? Vec2{} : way_.front();
+        std::fprintf(stderr, "trace %.0f: at %.1f %.1f %.1f goal %d %s (%.1f %.1f) move %d way %zu (%.1f %.1f) health %.0f%s\n",
+                     dayTime_, p.x, p.y, p.z, int(goal_), target ? target->name.c_str() : "-", at.x, at.z, int(move_),
+                     way_.size(), next.x, next.y, player.currentHealth, held_.count("left shift") ? " sprinting" : "");
     }
     switch (goal_) {
         case Goal::Enemy: Fight(player, *target); break;
@@ -314,6 +323,14 @@ bool Bot::ChooseTarget(game::PlayerCharacterController& player) {
         }
     };
     engine::World& world = runtime_.world();
+    // A live crook, or anyone who has turned on the hero, this close: no sprinting.
+    crookNear_ = false;
+    for (engine::Component* c : world.AllComponents()) {
+        auto* ai = dynamic_cast<kit::AICharacter*>(c);
+        if (!ai || ai->IsDead() || !ai->gameObject().ActiveInHierarchy()) continue;
+        if (ai->gameObject().tag != "Enemy" && ai->state != kit::AIState::Chase) continue;
+        if (Distance(here, Ground(ai->transform().position())) < kSprintClearOf) crookNear_ = true;
+    }
     if (day_ <= 5) {
         std::vector<GameObject*> alive;
         if (auto* play = engine::FindObjectOfType<game::GamePlayScript>())
@@ -379,6 +396,7 @@ void Bot::Steer(game::PlayerCharacterController& player, Vec2 toward, float spee
 }
 
 void Bot::Stop() {
+    Hold("left shift", false);
     Input::SetVirtualAxis("Horizontal", 0);
     Input::SetVirtualAxis("Vertical", 0);
 }
@@ -396,7 +414,7 @@ void Bot::GoTo(game::PlayerCharacterController& player, Vec2 target, float arriv
         sinceProgress_ = 0;
     }
     // Waypoints passed are dropped; the last one is the target itself.
-    while (!way_.empty() && Distance(here, way_.front()) < (way_.size() == 1 ? arrive : 1.5f)) {
+    while (!way_.empty() && Distance(here, way_.front()) < (way_.size() == 1 ? arrive : kCornerCut)) {
         way_.erase(way_.begin());
         bestDistance_ = 1e9f;
         sinceProgress_ = 0;
@@ -418,6 +436,17 @@ void Bot::GoTo(game::PlayerCharacterController& player, Vec2 target, float arriv
     // over to the street nearest the target and walk on from there.
     if (sinceProgress_ > kStuckSeconds || (player.transform().position().y > 3 && player.isGrounded)) {
         ++blockedTimes_;
+        if (std::getenv("SKY_BOT_TRACE")) {
+            // What it ran into, a metre up along the way it was going.
+            const float len = std::max(0.01f, Distance(next, here));
+            engine::RaycastHit hit;
+            const bool met = engine::Physics::Raycast(player.transform().position() + Vec3{0, 1, 0},
+                                                      {(next.x - here.x) / len, 0, (next.y - here.y) / len}, hit, 3,
+                                                      player.groundLayers);
+            std::fprintf(stderr, "trace %.0f: flying over, in the way: %s\n", dayTime_,
+                         met ? hit.collider->gameObject().name.c_str() : "nothing a metre up");
+        }
+        Hold("left shift", false);
         move_ = Move::TakeOff;
         flyTo_ = LandingFor(target);
         sinceProgress_ = 0;
@@ -425,6 +454,8 @@ void Bot::GoTo(game::PlayerCharacterController& player, Vec2 target, float arriv
         Fly(player, flyTo_);
         return;
     }
+    // The long legs at a sprint, as a player would; the last metres and near crooks at a run.
+    Hold("left shift", !crookNear_ && Distance(here, target) > kSprintBeyond);
     Steer(player, next - here, 1);
 }
 
@@ -507,6 +538,7 @@ void Bot::Fight(game::PlayerCharacterController& player, GameObject& enemy) {
     if (move_ == Move::Walk && d > kPunchReach && d < kAwaitReach && waitedFor_ < kAwaitSeconds) {
         // Close: let it come out into the street rather than follow it into a corner.
         waitedFor_ += engine::Time::deltaTime;
+        Hold("left shift", false);
         Steer(player, at - here, 0.15f);
         return;
     }
@@ -516,6 +548,7 @@ void Bot::Fight(game::PlayerCharacterController& player, GameObject& enemy) {
         return;
     }
     // In reach: face it and punch.
+    Hold("left shift", false);
     Steer(player, at - here, 0.2f);
     waitedFor_ = 0;
     if (frame_ >= nextPunch_ && Click(kAttack)) nextPunch_ = frame_ + kPunchGap;

@@ -106,6 +106,7 @@ private:
     long long nextAction_ = 0;
     int blockedTimes_ = 0;
     float waitedFor_ = 0;
+    bool crookNear_ = false;  // read with the target choice
 
     std::vector<DayResult> results_;
     bool finished_ = false;

@@ -105,7 +105,10 @@ def player():
     return obj("Player", [
         {"type": "Rigidbody", "mass": 70, "freezeRotation": True},
         {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
-        {"type": "PlayerCharacterController", "freeWalkSpeed": 3, "freeRunningSpeed": 5, "jumpSpeed": 6,
+        # On foot the controller sprints at 4 (shift, the pad's stick click), so the run the stick
+        # gives stays a brisk step under it and the walk under that. The walk speed is also the
+        # jetpack's climb push, which is why it stays at 3.
+        {"type": "PlayerCharacterController", "freeWalkSpeed": 3, "freeRunningSpeed": 3.5, "jumpSpeed": 6,
          "groundLayers": NOT_PLAYER, "maxHealth": 100, "currentHealth": 100,
          "attackRange": 1.9, "attackAngle": 110, "attackDamage": 25, "attackCooldown": 0.4,
          "onDead": [call("GamePlay", "OnPlayer_Death_Change"), call("GameOver", "LevelFailed")],

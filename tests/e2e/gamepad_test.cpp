@@ -114,11 +114,13 @@ TEST(Gamepad, PlaysLevelOneWithThePadAlone) {
     // In play the mouse looks around: the pointer is held.
     EXPECT_TRUE(engine::Input::PointerCaptureWanted());
 
-    // The left stick walks up the park to the crook, which comes at the patrol; X punches it
-    // down.
+    // The left stick, clicked in to sprint, takes the hero up the park to the crook, which
+    // comes at the patrol; X punches it down.
+    pad->Button(SDL_CONTROLLER_BUTTON_LEFTSTICK, true);
     pad->Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
-    g.Play(17);
+    g.Play(21.25);
     pad->Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pad->Button(SDL_CONTROLLER_BUTTON_LEFTSTICK, false);
     g.Play(4.5);
     auto* crook = engine::FindObjectOfType<kit::AICharacter>(true);
     ASSERT_NE(crook, nullptr);

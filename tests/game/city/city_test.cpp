@@ -1,5 +1,6 @@
-// The shipped city: the street graph's lines are walkable in the real scene, and each of the
-// first five days starts far from its crooks, with time to look round before they come.
+// The shipped city: the street graph's lines are walkable in the real scene, each of the first
+// five days starts far from its crooks, with time to look round before they come, and on foot
+// the hero sprints faster than it runs and runs faster than it walks.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_play_script.h"
 #include "kit/character/ai_character.h"
@@ -117,4 +119,39 @@ TEST_F(ShippedCity, EachDayStartsFarFromItsCrooks) {
         }
         EXPECT_GE(nearest, d.nearest);
     }
+}
+
+TEST_F(ShippedCity, OnFootSprintOutrunsRunningWhichOutrunsWalking) {
+    auto t = BootShipped(1);
+    ToObjective(*t);
+    ASSERT_TRUE(t->Click("Canvas/ObjectiveDialog/Box/Ok"));
+    t->Seconds(1);
+    engine::GameObject* player = t->Find("Player");
+    auto* hero = player->GetComponent<kit::ThirdPersonController>();
+    ASSERT_NE(hero, nullptr);
+    // Straight up the park's promenade for a second at each gait, the stick pushed all the way:
+    // the ground covered says which is faster, whatever the motor does with the speeds it was
+    // given. The stick alone runs; shift sprints; a walk is what the stick gives a controller
+    // set to walk by default.
+    struct Gait {
+        const char* name;
+        bool walkByDefault, shift;
+    } gaits[] = {{"walk", true, false}, {"run", false, false}, {"sprint", false, true}};
+    float covered[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        hero->walkByDefault = gaits[i].walkByDefault;
+        engine::Input::KeyEvent("left shift", gaits[i].shift);
+        engine::Input::SetVirtualAxis("Vertical", 1);
+        t->Seconds(0.5f);  // up to speed
+        const engine::Vec3 from = player->transform().position();
+        t->Seconds(1);
+        covered[i] = Flat(from, player->transform().position());
+    }
+    engine::Input::KeyEvent("left shift", false);
+    engine::Input::SetVirtualAxis("Vertical", 0);
+    hero->walkByDefault = false;
+    for (int i = 0; i < 3; ++i) EXPECT_GT(covered[i], 1) << gaits[i].name << ": moved at all";
+    EXPECT_GT(covered[1], covered[0] + 0.25f) << "running outruns walking";
+    EXPECT_GT(covered[2], covered[1] + 0.25f) << "sprinting outruns running";
+    EXPECT_NEAR(covered[2], 4, 0.2f) << "on foot the sprint is 4 m/s";
 }

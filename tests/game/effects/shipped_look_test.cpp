@@ -51,10 +51,12 @@ struct ShippedLook : ::testing::Test {
 TEST_F(ShippedLook, AStreetFightFlashesTheCrookPosesItAndJoltsTheView) {
     Start(1);
     Confirm();
-    // Up the park's promenade towards the crook; it notices us and comes.
+    // Sprinting up the park's promenade towards the crook; it notices us and comes.
+    engine::Input::KeyEvent("left shift", true);
     engine::Input::SetVirtualAxis("Vertical", 1);
-    t->Seconds(17);
+    t->Seconds(21.25f);
     engine::Input::SetVirtualAxis("Vertical", 0);
+    engine::Input::KeyEvent("left shift", false);
     t->Seconds(4.5f);
     engine::GameObject* crook = t->Find("Enemies/Enemy1");
     ASSERT_NE(crook, nullptr);
