@@ -66,13 +66,28 @@ void Populate(World& w) {
     }
 }
 
+// Counts the world's passes, to show that each frame runs every pass exactly once, as the raw
+// loop does (one component more on the world's side, of 10,000).
+struct PassCounter : Component {
+    long long fixed = 0, updates = 0, late = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixed; }
+    void LateUpdate() override { ++late; }
+};
+
 void BM_WorldFrameDispatch(benchmark::State& state) {
     Time::timeScale = 1;
     World w;
     Populate(w);
+    auto* passes = w.CreateObject("passes")->AddComponent<PassCounter>();
     w.Frame(kFrame);
-    for (auto _ : state) w.Frame(kFrame);
-    gResults["dispatch"] = 0;
+    long long frames = 0, fixed0 = passes->fixed, late0 = passes->late;
+    for (auto _ : state) {
+        w.Frame(kFrame);
+        ++frames;
+    }
+    state.counters["fixed_per_frame"] = double(passes->fixed - fixed0) / double(frames ? frames : 1);
+    state.counters["late_per_frame"] = double(passes->late - late0) / double(frames ? frames : 1);
 }
 
 void BM_RawVirtualLoop(benchmark::State& state) {
@@ -152,7 +167,9 @@ BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = bench::WithRepetitions(argc, argv);
+    int n = int(args.size()) - 1;
+    benchmark::Initialize(&n, args.data());
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Ratio("dispatch_vs_raw_virtual", "BM_WorldFrameDispatch", "BM_RawVirtualLoop");

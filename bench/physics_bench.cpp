@@ -350,19 +350,21 @@ void BM_RawBulletCasts(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_PhysicsStepNoCasts)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_RawBulletStepNoCasts)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_PhysicsKinematicMovers)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_RawBulletKinematicMovers)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PhysicsStepNoCasts)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RawBulletStepNoCasts)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PhysicsKinematicMovers)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RawBulletKinematicMovers)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_PhysicsCasts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletCasts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = bench::WithRepetitions(argc, argv);
+    int n = int(args.size()) - 1;
+    benchmark::Initialize(&n, args.data());
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Ratio("physics_step_vs_raw_bullet", "BM_PhysicsStep", "BM_RawBulletStep");

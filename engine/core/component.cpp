@@ -8,6 +8,15 @@ namespace engine {
 
 Component::~Component() { life_->alive = false; }
 
+void Component::FixedUpdate() { MarkUnused(kNoFixedUpdate); }
+void Component::Update() { MarkUnused(kNoUpdate); }
+void Component::LateUpdate() { MarkUnused(kNoLateUpdate); }
+
+void Component::MarkUnused(uint8_t phaseBit) {
+    unusedPhases_ |= phaseBit;
+    if (object_) object_->world().PhaseUnused();
+}
+
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

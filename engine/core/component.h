@@ -28,11 +28,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The defaults mark themselves unused, so the world stops calling them (a city of renderers
-    // and colliders costs the frame loop nothing).
-    virtual void FixedUpdate() { unusedPhases_ |= kNoFixedUpdate; }
-    virtual void Update() { unusedPhases_ |= kNoUpdate; }
-    virtual void LateUpdate() { unusedPhases_ |= kNoLateUpdate; }
+    // The defaults mark themselves unused, so the world drops them from that pass (a city of
+    // renderers and colliders costs the frame loop nothing).
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Physics contacts; the other collider is on the other object.
@@ -74,6 +74,11 @@ private:
     friend class RoutineScheduler;
 
     static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
+    static constexpr uint32_t kNoSlot = ~uint32_t(0);
+    void MarkUnused(uint8_t phaseBit);
+    // Kept beside the vtable pointer: the frame passes read only this line of a component.
+    void Recheck() { runnable_ = started_ && enabledCalled_ && !destroyed_; }
+    bool runnable_ = false;  // started, enabled and not destroyed: the passes call it
     uint8_t unusedPhases_ = 0;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
@@ -83,6 +88,7 @@ private:
     bool destroyed_ = false;
     bool startQueued_ = false;
     size_t index_ = 0;  // place in the world's component list
+    uint32_t phaseSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // place in each pass's list
     mutable const TypeInfo* type_ = nullptr;
     std::vector<uint32_t> routines_;  // scheduler slots owned by this component
     std::shared_ptr<Lifetime> life_ = std::make_shared<Lifetime>();

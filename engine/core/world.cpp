@@ -15,7 +15,7 @@ constexpr int kMaxFixedSteps = 8;
 World::World() {
     current_ = this;
     components_.reserve(1024);
-    unused_.reserve(1024);
+    for (auto& list : phases_) list.reserve(1024);
 }
 
 World::~World() {
@@ -50,22 +50,25 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
     for (auto& o : objects) {
         o->live_ = true;
         o->activeInHierarchy_ = false;
-        for (auto& c : o->components_) {
-            ++componentsAdded_;
-            c->index_ = components_.size();
-            components_.push_back(c.get());
-            unused_.push_back(0);
-        }
+        for (auto& c : o->components_) Enlist(c.get());
         objects_.push_back(std::move(o));
     }
     for (GameObject* r : roots) r->UpdateActiveInHierarchy(r->parent_ ? r->parent_->activeInHierarchy_ : true, true);
 }
 
-void World::Register(Component* c) {
+void World::Enlist(Component* c) {
     ++componentsAdded_;
     c->index_ = components_.size();
     components_.push_back(c);
-    unused_.push_back(0);
+    for (int k = 0; k < 3; ++k) {
+        if (c->unusedPhases_ & (1u << k)) continue;
+        c->phaseSlot_[k] = uint32_t(phases_[k].size());
+        phases_[k].push_back(c);
+    }
+}
+
+void World::Register(Component* c) {
+    Enlist(c);
     if (c->object_->activeInHierarchy_) ActivationChanged(c, true);
 }
 
@@ -82,6 +85,7 @@ void World::ActivationChanged(Component* c, bool) {
     bool wanted = objectActive && c->enabled_;
     if (wanted && !c->enabledCalled_) {
         c->enabledCalled_ = true;
+        c->Recheck();
         c->OnEnable();
         if (!c->started_ && !c->startQueued_) {
             c->startQueued_ = true;
@@ -89,6 +93,7 @@ void World::ActivationChanged(Component* c, bool) {
         }
     } else if (!wanted && c->enabledCalled_) {
         c->enabledCalled_ = false;
+        c->Recheck();
         c->OnDisable();
     }
     if (!c->object_->activeInHierarchy_) c->StopAllRoutines();
@@ -108,23 +113,26 @@ void World::RunStarts() {
         if (c->destroyed_ || c->started_) continue;
         if (!c->IsActiveAndEnabled()) continue;  // queued again on its next OnEnable
         c->started_ = true;
+        c->Recheck();
         c->Start();
     }
 }
 
-template <uint8_t unusedBit, class Call>
-void World::CallAll(Call call) {
-    // Components added meanwhile wait for the next pass; the count is fixed here.
-    size_t n = components_.size();
+template <int phase, class Call>
+void World::CallPhase(Call call) {
+    // Components added meanwhile wait for the next pass; the count is fixed here. The list may
+    // grow (and move) under a call, so each entry is read through the vector.
+    std::vector<Component*>& list = phases_[phase];
+    const size_t n = list.size();
+    ++dispatching_;
+    // Components live all over the heap: ask for the ones a few calls ahead early.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (unused_[i] & unusedBit) continue;
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabledCalled_ && !c->destroyed_) {
-            call(c);
-            // A component's memory lives until the end of the frame, even if it was destroyed.
-            if (c->unusedPhases_ & unusedBit) unused_[i] |= unusedBit;
-        }
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+        Component* c = list[i];
+        if (c->runnable_) call(c);
     }
+    --dispatching_;
 }
 
 void World::Frame(float realSeconds) {
@@ -153,7 +161,7 @@ void World::Frame(float realSeconds) {
     while (step > 0 && fixedAccumulator_ >= step - 1e-6f && steps < kMaxFixedSteps) {
         Time::inFixedStep = true;
         Time::deltaTime = step;
-        CallAll<Component::kNoFixedUpdate>([](Component* c) { c->FixedUpdate(); });
+        CallPhase<0>([](Component* c) { c->FixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep();
         fixedAccumulator_ -= step;
         ++steps;
@@ -163,14 +171,10 @@ void World::Frame(float realSeconds) {
     Time::deltaTime = scaledFrame;
 
     RunStarts();
-    {
-        CallAll<Component::kNoUpdate>([](Component* c) { c->Update(); });
-    }
+    CallPhase<1>([](Component* c) { c->Update(); });
     routines_.Tick(Time::time, Time::unscaledTime);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPostUpdate();
-    {
-        CallAll<Component::kNoLateUpdate>([](Component* c) { c->LateUpdate(); });
-    }
+    CallPhase<2>([](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
 
     FlushDestroyQueue();
@@ -195,7 +199,10 @@ void World::Destroy(GameObject* o) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->destroyed_ = true;
-        for (auto& c : g->components_) c->destroyed_ = true;
+        for (auto& c : g->components_) {
+            c->destroyed_ = true;
+            c->Recheck();
+        }
         for (GameObject* ch : g->children_) stack.push_back(ch);
     }
     doomedObjects_.push_back(o);
@@ -205,6 +212,7 @@ void World::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
     ++changes_;
     c->destroyed_ = true;
+    c->Recheck();
     doomedComponents_.push_back(c);
 }
 
@@ -283,6 +291,7 @@ void World::FlushDestroyQueue() {
             if (o->destroyed_) continue;  // goes with its object
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
+                c->Recheck();
                 c->OnDisable();
             }
             c->StopAllRoutines();
@@ -295,11 +304,24 @@ void World::FlushDestroyQueue() {
         }
         std::vector<GameObject*> objs;
         objs.swap(doomedObjects_);
-        for (GameObject* o : objs) DestroyNow(o);
+        // One sweep of the object list for the whole batch: unloading a scene of many roots
+        // stays linear.
+        std::vector<GameObject*> released;
+        for (GameObject* o : objs) DestroyNow(o, released);
+        if (released.empty()) continue;
+        std::sort(released.begin(), released.end());
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [&](const std::unique_ptr<GameObject>& u) {
+                                          return std::binary_search(released.begin(), released.end(), u.get());
+                                      }),
+                       objects_.end());
     }
 }
 
-void World::DestroyNow(GameObject* root) {
+void World::DestroyNow(GameObject* root, std::vector<GameObject*>& released) {
+    // A child destroyed in the same batch as its parent has been taken down already (it stays in
+    // the doomed parent's list of children): nothing of it is called twice.
+    if (!root->life_->alive) return;
     ++changes_;
     ++hierarchyChanges_;
     // Callbacks first for the whole tree, then the memory.
@@ -310,11 +332,13 @@ void World::DestroyNow(GameObject* root) {
         stack.pop_back();
         tree.push_back(g);
         g->destroyed_ = true;
-        for (GameObject* ch : g->children_) stack.push_back(ch);
+        for (GameObject* ch : g->children_)
+            if (ch->life_->alive) stack.push_back(ch);
     }
     for (GameObject* g : tree) {
         for (auto& c : g->components_) {
             c->destroyed_ = true;
+            c->Recheck();
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
                 c->OnDisable();
@@ -337,34 +361,45 @@ void World::DestroyNow(GameObject* root) {
         sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
     }
     for (GameObject* g : tree) g->life_->alive = false;
-    // Release children before parents so no object outlives the tree's bookkeeping.
-    std::vector<GameObject*> doomed(tree.rbegin(), tree.rend());
-    std::sort(doomed.begin(), doomed.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& u) {
-                                      return std::binary_search(doomed.begin(), doomed.end(), u.get());
-                                  }),
-                   objects_.end());
+    released.insert(released.end(), tree.begin(), tree.end());
 }
 
 void World::Forget(Component* c) {
     if (c->index_ < components_.size() && components_[c->index_] == c) components_[c->index_] = nullptr;
+    for (int k = 0; k < 3; ++k) {
+        uint32_t slot = c->phaseSlot_[k];
+        if (slot < phases_[k].size() && phases_[k][slot] == c) phases_[k][slot] = &vacant_;
+        c->phaseSlot_[k] = Component::kNoSlot;
+    }
     if (c->startQueued_) starting_.erase(std::remove(starting_.begin(), starting_.end(), c), starting_.end());
     dirtyComponents_ = true;
 }
 
 void World::Compact() {
-    if (!dirtyComponents_) return;
+    if (!dirtyComponents_ || dispatching_) return;
     dirtyComponents_ = false;
     size_t k = 0;
     for (size_t i = 0; i < components_.size(); ++i)
         if (components_[i]) {
             components_[i]->index_ = k;
-            unused_[k] = unused_[i];
             components_[k++] = components_[i];
         }
     components_.resize(k);
-    unused_.resize(k);
+    for (int phase = 0; phase < 3; ++phase) {
+        std::vector<Component*>& list = phases_[phase];
+        const uint8_t bit = uint8_t(1u << phase);
+        size_t kept = 0;
+        for (Component* c : list) {
+            if (c == &vacant_) continue;
+            if (c->unusedPhases_ & bit) {
+                c->phaseSlot_[phase] = Component::kNoSlot;
+                continue;
+            }
+            c->phaseSlot_[phase] = uint32_t(kept);
+            list[kept++] = c;
+        }
+        list.resize(kept);
+    }
 }
 
 void World::DestroyScene() {

@@ -89,13 +89,16 @@ public:
     void Register(Component* c);
     void ActivationChanged(Component* c, bool nowActive);
     void Reparented(GameObject* o);
+    // A component ran a pass's default: it leaves that pass's list at the end of the frame.
+    void PhaseUnused() { dirtyComponents_ = true; }
 
 private:
     void RunStarts();
-    template <uint8_t unusedBit, class Call>
-    void CallAll(Call call);
+    template <int phase, class Call>
+    void CallPhase(Call call);
+    void Enlist(Component* c);
     void FlushDestroyQueue();
-    void DestroyNow(GameObject* o);
+    void DestroyNow(GameObject* o, std::vector<GameObject*>& released);
     void Compact();
     void Forget(Component* c);  // drops a dying component from the frame lists
 
@@ -103,7 +106,12 @@ private:
     static inline unsigned long long componentsAdded_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<Component*> components_;                // creation order; nulls swept at end of frame
-    std::vector<uint8_t> unused_;                       // beside components_: phases it does not use
+    // One list per pass (FixedUpdate, Update, LateUpdate) of the components that have it, in
+    // creation order. A destroyed component's entry points at vacant_ (never runnable) until
+    // the end of the frame sweeps it out, so the passes need no null or bounds checks.
+    std::vector<Component*> phases_[3];
+    Component vacant_;
+    int dispatching_ = 0;  // passes running: the lists are not compacted under them
     std::vector<Component*> starting_;                  // awaiting Start
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
