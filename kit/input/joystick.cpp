@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/reflection.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 
@@ -68,6 +67,11 @@ void Joystick::Release() {
 void Joystick::Write() {
     engine::Input::SetVirtualAxis(horizontalAxis, value_.x);
     engine::Input::SetVirtualAxis(verticalAxis, value_.y);
+    // A hair under the threshold still counts, so a full push reads as the edge.
+    const bool edge = held_ && edgeAt > 0 && value_.Length() >= edgeAt - 1e-4f;
+    if (edge == atEdge_) return;
+    atEdge_ = edge;
+    for (const engine::Binding& b : edge ? onEdge : onOffEdge) b.Invoke();
 }
 
 void Joystick::PlaceKnob(Vec2 offset) {
@@ -88,6 +92,9 @@ SKY_COMPONENT(Joystick) {
     b.Field("knob", &Joystick::knob);
     b.Field("radius", &Joystick::radius);
     b.Field("deadZone", &Joystick::deadZone);
+    b.Field("edgeAt", &Joystick::edgeAt);
+    b.Field("onEdge", &Joystick::onEdge);
+    b.Field("onOffEdge", &Joystick::onOffEdge);
 }
 
 }  // namespace kit

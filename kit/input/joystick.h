@@ -8,10 +8,15 @@
 // Right and up of the centre are positive; the edge of the radius is ±1 (beyond it the value
 // stays on the unit circle). The axes are written on every frame of a press and set back to 0
 // on release, so the keys (Input's own axes) take over whenever the stick is let go.
+//
+// With `edgeAt` set, a push to the edge calls `onEdge` once, and coming back inside, letting go
+// or hiding the stick calls `onOffEdge` once: a finger's way to sprint with a full push.
 #include <string>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/reflection.h"
 #include "engine/ui/pointer_receiver.h"
 
 namespace kit {
@@ -23,9 +28,13 @@ public:
     engine::Handle<engine::GameObject> knob;  // a child with a RectTransform; optional
     float radius = 0;       // knob travel in the element's own units; 0: half its smaller side
     float deadZone = 0.05f; // share of the radius around the centre that reads as 0
+    float edgeAt = 0;       // the value's length from which the stick is at its edge; 0: no edge
+    std::vector<engine::Binding> onEdge;     // pushed out to the edge
+    std::vector<engine::Binding> onOffEdge;  // back inside, let go or hidden after onEdge
 
     engine::Vec2 Value() const { return value_; }
     bool IsHeld() const { return held_; }
+    bool AtEdge() const { return atEdge_; }
 
     void Awake() override;
     void OnPointerDown(const engine::PointerData& p) override;
@@ -42,6 +51,7 @@ private:
     engine::Vec2 value_;
     engine::Vec2 knobRest_;
     bool held_ = false;
+    bool atEdge_ = false;
     bool restKnown_ = false;
 };
 

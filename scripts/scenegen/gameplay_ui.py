@@ -96,8 +96,11 @@ def map_view():
 
 def player_ui():
     joystick = obj("Joystick", [rect("BL", (250, 250), (340, 340)), image("#0b122059"),
+                                # Pushed all the way out, the stick sprints, as shift does.
                                 {"type": "Joystick", "knob": "Canvas/PlayerUI/Joystick/Knob", "radius": 120,
-                                 "deadZone": 0.08}], [
+                                 "deadZone": 0.08, "edgeAt": 0.95,
+                                 "onEdge": [call("Player", "SetSprint", True)],
+                                 "onOffEdge": [call("Player", "SetSprint", False)]}], [
         obj("Ring", [rect("C", (0, 0), (250, 250)), image("#ffffff26", raycast=False)]),
         label("Hint", "MOVE", 30, "TC", (0, 40), (200, 40), "#ffffffb0", pivot=(0.5, 0)),
         obj("Knob", [rect("C", (0, 0), (150, 150)), image("#e2e8f0d9", raycast=False)],

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/physics/physics.h"
 #include "game/core/game_play_script.h"
 #include "kit/character/ai_character.h"
 #include "kit/character/third_person_controller.h"
+#include "kit/input/joystick.h"
 #include "tests/game/core/gameplay_fixture.h"
 
 namespace {
@@ -129,29 +132,50 @@ TEST_F(ShippedCity, OnFootSprintOutrunsRunningWhichOutrunsWalking) {
     engine::GameObject* player = t->Find("Player");
     auto* hero = player->GetComponent<kit::ThirdPersonController>();
     ASSERT_NE(hero, nullptr);
-    // Straight up the park's promenade for a second at each gait, the stick pushed all the way:
-    // the ground covered says which is faster, whatever the motor does with the speeds it was
-    // given. The stick alone runs; shift sprints; a walk is what the stick gives a controller
-    // set to walk by default.
+    engine::GameObject* stick = t->Find("Canvas/PlayerUI/Joystick");
+    auto* canvas = t->Find("Canvas")->GetComponent<engine::Canvas>();
+    ASSERT_TRUE(stick && stick->ActiveInHierarchy() && canvas);
+    const engine::Rect pad = stick->GetComponent<engine::RectTransform>()->WorldRect();  // canvas units
+    const engine::Vec2 centre{pad.x + pad.width / 2, pad.y + pad.height / 2};
+    const float radius = stick->GetComponent<kit::Joystick>()->radius;
+    // Straight up the park's promenade for a second at each gait: the ground covered says which
+    // is faster, whatever the motor does with the speeds it was given. The keys alone run, with
+    // shift they sprint; the on-screen stick runs short of its edge and sprints at it; a walk is
+    // what the keys give a controller set to walk by default.
     struct Gait {
         const char* name;
         bool walkByDefault, shift;
-    } gaits[] = {{"walk", true, false}, {"run", false, false}, {"sprint", false, true}};
-    float covered[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        hero->walkByDefault = gaits[i].walkByDefault;
-        engine::Input::KeyEvent("left shift", gaits[i].shift);
-        engine::Input::SetVirtualAxis("Vertical", 1);
+        float stick;  // how far up the on-screen stick is pushed, in its radii; 0: the keys
+    } gaits[] = {{"walk", true, false, 0},     {"run", false, false, 0},  {"sprint", false, true, 0},
+                 {"stick short of its edge", false, false, 0.8f}, {"stick at its edge", false, false, 2}};
+    float covered[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        const Gait& g = gaits[i];
+        hero->walkByDefault = g.walkByDefault;
+        engine::Input::KeyEvent("left shift", g.shift);
+        if (g.stick > 0) {
+            t->runtime().Step([&] {
+                engine::Input::PointerMove(canvas->CanvasToScreen(centre));
+                engine::Input::PointerButton(0, true);
+            });
+            const engine::Vec2 up{centre.x, centre.y + g.stick * radius};
+            t->runtime().Step([&] { engine::Input::PointerMove(canvas->CanvasToScreen(up)); });
+        } else {
+            engine::Input::KeyEvent("w", true);
+        }
         t->Seconds(0.5f);  // up to speed
         const engine::Vec3 from = player->transform().position();
         t->Seconds(1);
         covered[i] = Flat(from, player->transform().position());
+        engine::Input::KeyEvent("w", false);
+        t->runtime().Step([] { engine::Input::PointerButton(0, false); });
     }
     engine::Input::KeyEvent("left shift", false);
-    engine::Input::SetVirtualAxis("Vertical", 0);
     hero->walkByDefault = false;
-    for (int i = 0; i < 3; ++i) EXPECT_GT(covered[i], 1) << gaits[i].name << ": moved at all";
+    for (int i = 0; i < 5; ++i) EXPECT_GT(covered[i], 1) << gaits[i].name << ": moved at all";
     EXPECT_GT(covered[1], covered[0] + 0.25f) << "running outruns walking";
     EXPECT_GT(covered[2], covered[1] + 0.25f) << "sprinting outruns running";
     EXPECT_NEAR(covered[2], 4, 0.2f) << "on foot the sprint is 4 m/s";
+    EXPECT_LT(covered[3], covered[1] + 0.1f) << "short of its edge the stick runs, at most";
+    EXPECT_NEAR(covered[4], covered[2], 0.1f) << "at its edge it sprints";
 }

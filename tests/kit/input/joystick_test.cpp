@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -15,6 +17,15 @@
 using namespace engine;
 
 namespace {
+
+// Records what the stick's edge calls, in order: true for onEdge, false for onOffEdge.
+class EdgeProbe : public Component {
+public:
+    std::string calls;
+    void Set(bool on) { calls += on ? "+" : "-"; }
+};
+
+SKY_COMPONENT(EdgeProbe) { b.Op("Set", &EdgeProbe::Set); }
 
 // A stick whose 300x300 pad sits at (100, 100) from the canvas's bottom-left: centre (250, 250).
 struct Joystick : ::testing::Test {
@@ -243,4 +254,54 @@ TEST_F(Joystick, DeadZoneReadsZeroThenStartsFromZero) {
     }
     ExpectNear(KnobOffset(), {100, 0}, 0.01f);  // the knob still shows the finger, within the radius
     Release();
+}
+
+TEST_F(Joystick, APushToTheEdgeCallsOnEdgeOnceAndLeavingItCallsOnOffEdgeOnce) {
+    auto* probe = pad->AddComponent<EdgeProbe>();
+    auto wire = [&](std::vector<Binding>& list, bool on) {
+        Binding b;
+        b.target.Reset(pad);
+        b.operation = "Set";
+        b.arg = Arg::Of(on);
+        list = {b};
+    };
+    wire(stick->onEdge, true);
+    wire(stick->onOffEdge, false);
+    stick->edgeAt = 0.95f;
+    struct Row {
+        const char* name;
+        std::vector<Vec2> drags;  // canvas points, after a press at the centre
+        const char* end;          // "R": let go; "H": the stick is hidden, then let go
+        std::string calls;
+    } rows[] = {
+        {"inside only", {{325, 250}, {390, 250}}, "R", ""},
+        {"out, along the rim, past it, let go", {{400, 250}, {250, 400}, {700, 700}}, "R", "+-"},
+        {"out and back in, twice", {{400, 250}, {300, 250}, {100, 250}, {250, 250}}, "R", "+-+-"},
+        {"just at the threshold", {{250 + 0.95f * 150, 250}}, "R", "+-"},
+        {"out, then the stick is hidden", {{250, 100}}, "H", "+-"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        probe->calls.clear();
+        Press(kCentre);
+        for (Vec2 to : r.drags) {
+            DragTo(to);
+            DragTo(to);  // held still: nothing more
+        }
+        if (std::string(r.end) == "H") {
+            pad->SetActive(false);
+            Frame();
+            pad->SetActive(true);
+        }
+        Release();
+        EXPECT_EQ(probe->calls, r.calls);
+        EXPECT_FALSE(stick->AtEdge());
+    }
+    // No edge set: a full push calls nothing.
+    stick->edgeAt = 0;
+    probe->calls.clear();
+    Press(kCentre);
+    DragTo({400, 250});
+    Release();
+    EXPECT_EQ(probe->calls, "");
 }
