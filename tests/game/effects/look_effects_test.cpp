@@ -29,6 +29,9 @@
 #include "game/effects/footsteps.h"
 #include "game/effects/hit_feedback.h"
 #include "game/effects/jetpack_flame.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/traffic_driver.h"
 
 using namespace engine;
@@ -210,6 +213,33 @@ TEST_F(LookEffects, EnginesRevWithSpeedAndFallSilentOutOfHearing) {
     car->transform().localPosition = {0, 0, 200};
     Frames(2);
     EXPECT_EQ(heard->Sounding().size(), 0u) << "no voices spent on a car nobody hears";
+}
+
+// The player's foot on the throttle revs the engine even where the car cannot move (held on
+// the handbrake); off the pedal it drops back to ticking over.
+TEST_F(LookEffects, TheThrottleRevsAStandingEngine) {
+    Input::Reset();
+    GameObject* car = world.CreateObject("Car");
+    car->SetActive(false);
+    car->transform().SetPosition({0, 0.55f, 0});
+    car->AddComponent<Rigidbody>()->mass = 1000;
+    car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+    car->AddComponent<kit::TrafficDriver>()->status = kit::TrafficDriver::Status::Player;
+    car->AddComponent<kit::CarController>();
+    auto* engine = car->AddComponent<game::EngineSound>();
+    car->SetActive(true);
+    Frames(60);  // settled on its wheels
+    EXPECT_NEAR(engine->Rate(), engine->idlePitch, 0.02f);
+    Input::KeyEvent("space", true);
+    Input::SetVirtualAxis("Vertical", 1);
+    Frames(60);
+    const float blip = engine->idlePitch + engine->throttleRevs * (engine->topPitch - engine->idlePitch);
+    EXPECT_NEAR(engine->Rate(), blip, 0.03f) << "revved by the pedal alone";
+    EXPECT_LT(car->transform().position().z, 0.2f) << "held by the handbrake";
+    Input::SetVirtualAxis("Vertical", 0);
+    Frames(120);
+    EXPECT_NEAR(engine->Rate(), engine->idlePitch, 0.02f);
+    Input::Reset();
 }
 
 TEST_F(LookEffects, EachDayHasItsLightAndNightsLightTheLampsAndWindows) {
