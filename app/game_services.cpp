@@ -8,6 +8,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/user_dirs.h"
 #include "game/ads/adverto_manager.h"
+#include "game/cameras/animation_views.h"
 #include "game/core/game_settings.h"
 #include "game/menus/game_utilities.h"
 #include "kit/ads/ads_service.h"
@@ -53,6 +54,8 @@ bool StartServices(engine::Runtime& runtime, const std::string& dataDir, std::st
     // The desktop's keyboard and pad through the menus, and the mouse captured in play.
     runtime.AddSystem(std::make_unique<kit::MenuNavigator>());
     runtime.AddSystem(std::make_unique<kit::LookCapture>());
+    // The people no camera sees skip their poses.
+    runtime.AddSystem(std::make_unique<AnimationViews>());
     return true;
 }
 

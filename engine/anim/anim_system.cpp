@@ -1,6 +1,7 @@
 #include "engine/anim/anim_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
@@ -49,4 +50,44 @@ void AnimSystem::OnPostUpdate() {
     members_.erase(std::remove(members_.begin(), members_.end(), nullptr), members_.end());
 }
 
+void AnimSystem::SetViews(const AnimView* views, size_t count) {
+    viewCount_ = std::min(count, kMaxAnimViews);
+    for (size_t i = 0; i < viewCount_; ++i) {
+        views_[i] = views[i];
+        float half = views[i].halfAngle;
+        cones_[i] = {half >= 180, std::cos(half * kDeg2Rad), std::sin(half * kDeg2Rad)};
+    }
+}
+
+bool AnimSystem::Seen(Vec3 centre, float radius) const {
+    if (viewCount_ == 0) return true;
+    for (size_t i = 0; i < viewCount_; ++i) {
+        const AnimView& v = views_[i];
+        const Cone& c = cones_[i];
+        Vec3 to = centre - v.eye;
+        float d2 = to.SqrLength();
+        float reach = v.farDistance + radius;
+        if (d2 > reach * reach) continue;
+        if (d2 <= radius * radius || c.all) return true;
+        // The sphere widens the cone by the angle it spans from the eye, delta:
+        // cos(angle to it) >= cos(half + delta), without an inverse cosine a body.
+        float d = std::sqrt(d2);
+        float sinDelta = radius / d, cosDelta = std::sqrt(1 - sinDelta * sinDelta);
+        if (c.cosHalf <= 0 && sinDelta >= c.sinHalf) return true;  // the widened cone wraps round
+        float limit = c.cosHalf * cosDelta - c.sinHalf * sinDelta;
+        if (Dot(to, v.forward) >= limit * d) return true;
+    }
+    return false;
+}
+
 }  // namespace engine::animdetail
+
+namespace engine {
+
+void SetAnimViews(World& world, const AnimView* views, size_t count) {
+    animdetail::AnimSystem::For(world).SetViews(views, count);
+}
+
+bool AnimSeen(World& world, Vec3 centre, float radius) { return animdetail::AnimSystem::For(world).Seen(centre, radius); }
+
+}  // namespace engine

@@ -2,8 +2,10 @@
 // Internal: steps every Animation and Animator of a world once a frame, after Update and the
 // routines and before LateUpdate, so followers and cameras see this frame's pose. Each world
 // gets its own, installed by the first animation component that wakes up in it.
+#include <array>
 #include <vector>
 
+#include "engine/anim/anim_view.h"
 #include "engine/core/world.h"
 
 namespace engine::animdetail {
@@ -18,10 +20,21 @@ class AnimSystem final : public System {
 public:
     static AnimSystem& For(World& world);
     void Add(Stepped* member) { members_.push_back(member); }
+    size_t Count() const { return members_.size(); }
     void Remove(Stepped* member);
     void OnPostUpdate() override;
 
+    void SetViews(const AnimView* views, size_t count);
+    bool Seen(Vec3 centre, float radius) const;
+
 private:
+    struct Cone {
+        bool all = true;
+        float cosHalf = -1, sinHalf = 0;
+    };
+    std::array<AnimView, kMaxAnimViews> views_{};
+    std::array<Cone, kMaxAnimViews> cones_{};
+    size_t viewCount_ = 0;
     std::vector<Stepped*> members_;  // wake-up order; holes while a step is running
     bool stepping_ = false;
 };

@@ -6,13 +6,20 @@
 #include "engine/anim/anim_library.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/time.h"
 
 namespace engine {
+namespace {
+// A body as the views see it: a sphere round its middle, a little wider than a person.
+constexpr float kBodyLift = 1;
+constexpr float kBodyRadius = 1.5f;
+}  // namespace
 
 SKY_COMPONENT(Animator) {
     b.Field("controller", &Animator::controller);
     b.Field("speed", &Animator::speed);
     b.Field("keepStateOnDisable", &Animator::keepStateOnDisable);
+    b.Enum("cullingMode", &Animator::cullingMode, {"AlwaysAnimate", "CullUpdateTransforms"});
     b.Op("Play", &Animator::PlayState);
     b.Op("SetTrigger", &Animator::SetTriggerOp);
     b.Op("ResetTrigger", &Animator::ResetTriggerOp);
@@ -20,6 +27,7 @@ SKY_COMPONENT(Animator) {
 
 void Animator::Awake() {
     system_ = &animdetail::AnimSystem::For(world());
+    stagger_ = unsigned(system_->Count());  // in load order, so runs repeat exactly
     system_->Add(this);
 }
 
@@ -34,6 +42,7 @@ void Animator::Start() {
 }
 
 void Animator::OnEnable() {
+    unseenTime_ = 0;
     if (started_ && !keepStateOnDisable) Restart();
 }
 
@@ -216,6 +225,17 @@ const AnimTransition* Animator::Pick(const AnimLayer& layer, int state, double n
 
 void Animator::StepAnimation(float dt) {
     if (!started_ || !IsActiveAndEnabled() || !data_) return;
+    unseen_ = cullingMode == AnimatorCulling::CullUpdateTransforms && system_ &&
+              !system_->Seen(transform().position() + Vec3{0, kBodyLift, 0}, kBodyRadius);
+    if (unseen_) {
+        // Nobody sees it: a few steps a second, staggered over the crowd, with the time saved.
+        unseenTime_ += dt;
+        if ((unsigned(Time::frameCount) + stagger_) % kUnseenEvery != 0) return;
+        dt = unseenTime_;
+    } else {
+        dt += unseenTime_;  // seen again: it catches up at once
+    }
+    unseenTime_ = 0;
     for (size_t l = 0; l < layers_.size(); ++l) {
         StepLayer(l, dt);
         if (IsDestroyed()) return;
@@ -237,7 +257,8 @@ void Animator::StepLayer(size_t l, float dt) {
     const double n0 = from / s.length, n1 = to / s.length;
 
     if (s.clip && (fresh || to != run.posedAt)) {
-        run.posedAt = to;
+        // Unseen, only the keyed switches are written; the pose waits until it is seen again.
+        run.posedAt = unseen_ ? -1 : to;
         double t = WrapTime(s.loop ? WrapMode::Loop : WrapMode::ClampForever, n1, 1.0) * s.clip->length;
         // Cross-fading: each frame covers its share of the time left, so the pose arrives
         // exactly when the fade ends, from wherever the previous state left it.
@@ -246,7 +267,7 @@ void Animator::StepLayer(size_t l, float dt) {
             blend = std::min(1.f, dt / run.fadeLeft);
             run.fadeLeft = std::max(0.f, run.fadeLeft - dt);
         }
-        run.poses[run.state].Apply(*s.clip, gameObject(), float(t), "Animator", blend);
+        run.poses[run.state].Apply(*s.clip, gameObject(), float(t), "Animator", blend, unseen_);
     }
     auto still = [&] { return generation == generation_ && !IsDestroyed(); };
     if (fresh)

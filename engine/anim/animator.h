@@ -20,11 +20,19 @@
 
 namespace engine {
 
+// AlwaysAnimate writes the pose every frame; CullUpdateTransforms skips it while no view sees
+// the body (anim_view.h) and steps the states on every kUnseenEvery-th frame with the time
+// saved up (the same events and transitions, a few frames later at most).
+enum class AnimatorCulling { AlwaysAnimate, CullUpdateTransforms };
+
 class Animator : public Component, private animdetail::Stepped {
 public:
+    static constexpr unsigned kUnseenEvery = 4;
+
     std::string controller;           // name of the controller file to load
     float speed = 1;                  // multiplies every state's speed; 0 holds the animator
     bool keepStateOnDisable = false;  // else re-enabling starts each layer at its entry state
+    AnimatorCulling cullingMode = AnimatorCulling::AlwaysAnimate;
 
     // Parameters by name. An unknown name or a type that does not match logs an error (once per
     // name) and changes nothing; getters then return 0 / false.
@@ -97,6 +105,9 @@ private:
     mutable std::unordered_set<std::string> reported_;
     animdetail::AnimSystem* system_ = nullptr;
     bool started_ = false;
+    bool unseen_ = false;    // this step: culled, nobody sees the body
+    float unseenTime_ = 0;   // seconds saved up while unseen, between its few steps
+    unsigned stagger_ = 0;   // which frames of the few an unseen one steps on
     mutable unsigned generation_ = 0;  // bumped on every state change: an event may cause one
 };
 

@@ -12,7 +12,8 @@ void SetAxis(Vec3& v, int axis, float value, float blend) {
 }
 }  // namespace
 
-void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend) {
+void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend,
+                     bool switchesOnly) {
     blend = std::clamp(blend, 0.f, 1.f);
     if (!bound_) {
         bound_ = true;
@@ -26,9 +27,10 @@ void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::st
         }
     }
     for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
+        const AnimTrack& t = clip.tracks[i];
+        if (switchesOnly && t.property != AnimProperty::Active) continue;
         GameObject* o = targets_[i].Get();
         if (!o) continue;
-        const AnimTrack& t = clip.tracks[i];
         Vec3 v = t.Evaluate(time);
         Transform& tr = o->transform();
         switch (t.property) {

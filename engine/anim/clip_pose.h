@@ -16,7 +16,9 @@ public:
     // path with no object is reported once (naming the `owner` component type) and skipped.
     // With `blend` below 1 each animated value moves only that share of the way from where it
     // is to the clip's value (a cross-fade from the previous pose); `active` always switches.
-    void Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend = 1);
+    // `switchesOnly` writes the `active` tracks alone (a body nobody sees).
+    void Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend = 1,
+               bool switchesOnly = false);
     void Unbind() { bound_ = false; }
 
 private:

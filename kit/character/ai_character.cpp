@@ -28,7 +28,9 @@ constexpr float kPlayerSearchEvery = 0.5f; // seconds between searches while the
 
 void AICharacter::Awake() {
     home_ = transform().position();
-    rng_.seed(randomSeed != 0 ? uint32_t(randomSeed) : uint32_t(std::hash<std::string>{}(gameObject().name)));
+    const uint32_t seed = randomSeed != 0 ? uint32_t(randomSeed) : uint32_t(std::hash<std::string>{}(gameObject().name));
+    rng_.seed(seed);
+    farStagger_ = seed;
     animator_.Reset(GetComponentInChildren<engine::Animator>(true));
     currentHealth = std::min(currentHealth, maxHealth);
 }
@@ -44,11 +46,19 @@ void AICharacter::RebuildPatrol() {
 }
 
 void AICharacter::Update() {
-    const float dt = engine::Time::deltaTime;
+    float dt = engine::Time::deltaTime;
     if (isDead) {
         Fall(dt);
         return;
     }
+    if (Far()) {
+        farTime_ += dt;
+        if ((unsigned(engine::Time::frameCount) + farStagger_) % kFarThinkEvery != 0) return;
+        dt = farTime_;
+    } else {
+        dt += farTime_;  // come near: it catches up at once
+    }
+    farTime_ = 0;
     if (attackCooldown_ > 0) attackCooldown_ -= dt;
     speedLevel_ = 0;
     Sense();
@@ -62,6 +72,16 @@ engine::GameObject* AICharacter::FindPlayer() {
         nextPlayerSearch_ = engine::Time::time + kPlayerSearchEvery;
     }
     return player_.Get();
+}
+
+bool AICharacter::Far() {
+    if (farDistance <= 0 || currentTarget) return false;
+    engine::GameObject* p = FindPlayer();
+    if (!p) return false;
+    // Twice the farthest it could notice or let go of the player, whatever farDistance says.
+    float reach = 2 * std::max({minDetectDistance, maxDetectDistance, distanceToLoseTarget});
+    float far = std::max(farDistance, reach);
+    return (p->transform().position() - transform().position()).SqrLength() > far * far;
 }
 
 void AICharacter::Sense() {
@@ -286,6 +306,7 @@ SKY_COMPONENT(AICharacter) {
     b.Field("waypointWait", &T::waypointWait);
     b.Field("wanderRadius", &T::wanderRadius);
     b.Field("randomSeed", &T::randomSeed);
+    b.Field("farDistance", &T::farDistance);
     b.Field("maxHealth", &T::maxHealth);
     b.Field("currentHealth", &T::currentHealth);
     b.Field("attackDistance", &T::attackDistance);

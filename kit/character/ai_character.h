@@ -50,6 +50,11 @@ public:
     float waypointWait = 0;    // seconds spent at each waypoint
     float wanderRadius = 5;    // no waypoints: wander within this of the start (0 stands still)
     int randomSeed = 0;        // 0: taken from the object's name
+    // Calm and this far from the player (and well past where it could notice or lose it), it
+    // thinks on every farThinkEvery-th frame only, staggered over the crowd, with the time
+    // saved up: what real games do for the people far off. 0 thinks every frame.
+    float farDistance = 60;
+    static constexpr int kFarThinkEvery = 4;
 
     // --- Combat ---
     float maxHealth = 100;
@@ -90,6 +95,7 @@ public:
 
 private:
     engine::GameObject* FindPlayer();
+    bool Far();  // calm and far off (see farDistance)
     void Sense();
     void Act(float dt);
     void Patrol(float dt);
@@ -120,6 +126,8 @@ private:
     engine::Quat fallFrom_, fallTo_;
     float speedLevel_ = 0;
     std::minstd_rand rng_;
+    float farTime_ = 0;       // seconds saved up between the thoughts of a far one
+    unsigned farStagger_ = 0;  // which of the frames it thinks on
     engine::Handle<engine::Animator> animator_;
 };
 

@@ -82,7 +82,7 @@ def person(name, ai, extra, kids, pos):
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
         ai,
-        {"type": "Animator", "controller": "enemy"},
+        {"type": "Animator", "controller": "enemy", "cullingMode": "CullUpdateTransforms"},
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
         shadow(), hit_feedback(), footsteps(0.25),
     ] + extra

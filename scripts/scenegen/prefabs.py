@@ -17,7 +17,7 @@ def enemy_prefab():
          "attackInterval": 1.2, "dropPrefab": "Bag", "dropOffset": [0, 0, 0], "fallDuration": 0.6,
          "onReceiveDamage": [call(".", "PlayOneShot", "punch_hit"), call(".", "ShowHit")],
          "onAttack": [call(".", "PlayOneShot", "punch_hit")]},
-        {"type": "Animator", "controller": "enemy"},
+        {"type": "Animator", "controller": "enemy", "cullingMode": "CullUpdateTransforms"},
         {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
         shadow(), hit_feedback(), footsteps(0.3),
     ], crook_body(hoodie) + [hit_sparks()], layer=ENEMY_LAYER, tag="Enemy")

@@ -236,3 +236,48 @@ TEST_F(AICharacter, BeingHitByThePlayerMakesItNoticeThePlayer) {
     EXPECT_EQ(ai->state, kit::AIState::Chase);
     EXPECT_LT(Distance(ai->transform().position(), p->transform().position()), 7);
 }
+
+// Far from the player a calm walker thinks on one frame in a few, with the time saved up: it
+// walks the same route at the same pace as one next to the player, reaching every point, and
+// the moment the player comes near it thinks every frame again.
+TEST_F(AICharacter, AFarWalkerThinksLessOftenButStillWalksItsRoute) {
+    kit::ThirdPersonController* p = Player({0, 0, -6}, true);
+    const Vec3 far{300, 0, 0};
+    const std::vector<Vec3> square = {{4, 0, 0}, {4, 0, 4}, {0, 0, 4}, {0, 0, 0}};
+    kit::AICharacter* walkers[2];
+    for (int i = 0; i < 2; ++i) {
+        Vec3 at = i ? far : Vec3{};
+        kit::AICharacter* ai = Ai(i ? "far walker" : "near walker", at);
+        for (Vec3 w : square) ai->waypoints.push_back(w + at);
+        ai->waypointWait = 0.5f;
+        ai->minDetectDistance = 1;
+        ai->maxDetectDistance = 2;
+        ai->distanceToLoseTarget = 3;
+        walkers[i] = ai;
+    }
+    Step();  // both pick up their routes
+    float closest[2][4] = {{1e9f, 1e9f, 1e9f, 1e9f}, {1e9f, 1e9f, 1e9f, 1e9f}};
+    Vec3 last = walkers[1]->transform().position();
+    int stillFrames = 0;
+    for (int f = 0; f < int(12 / kStep); ++f) {
+        Step();
+        for (int i = 0; i < 2; ++i)
+            for (int w = 0; w < 4; ++w)
+                closest[i][w] = std::min(closest[i][w], Flat(walkers[i]->transform().position(), walkers[i]->waypoints[w]));
+        Vec3 now = walkers[1]->transform().position();
+        stillFrames += Flat(now, last) == 0;
+        last = now;
+    }
+    for (int w = 0; w < 4; ++w) {
+        EXPECT_LT(closest[0][w], 0.25f) << "near walker, point " << w;
+        EXPECT_LT(closest[1][w], 0.25f) << "far walker, point " << w;
+    }
+    EXPECT_GT(stillFrames, int(12 / kStep) / 2) << "the far one moved on most frames: it was not thinking less";
+    // Same route, same pace: a second of difference at most after the four stops.
+    EXPECT_LT(Flat(walkers[1]->transform().position() - far, walkers[0]->transform().position()), 1.5f);
+
+    // The player lands beside it: noticed on the next frame, as a near one would.
+    p->transform().SetPosition(walkers[1]->transform().position() + Vec3{0.5f, 0, 0});
+    Step();
+    EXPECT_TRUE(walkers[1]->HasTarget());
+}
