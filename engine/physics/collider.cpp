@@ -22,6 +22,14 @@ void Collider::OnDisable() {
 
 bool Collider::Describe(Vec3, ColliderShape&) const { return false; }
 
+void Collider::WatchShapeFields(const void* begin, const void* end) {
+    auto* b = static_cast<const unsigned char*>(begin);
+    auto* e = static_cast<const unsigned char*>(end);
+    if (e <= b || size_t(e - b) > physics_detail::kShapeFieldBytes || (e - b) % 4) return;  // whole words
+    shapeFields_ = b;
+    shapeFieldBytes_ = uint8_t(e - b);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     if (Is2D()) return nullptr;
     if (state_ && !state_->resolve) return state_->body;

@@ -44,8 +44,16 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // The fields the 3D shape is made from, one block of plain data from begin to end: each
+    // step the sync compares the block with its copy instead of describing the shape again.
+    // Without it every step asks Describe.
+    void WatchShapeFields(const void* begin, const void* end);
+
 private:
     friend class PhysicsWorld;
+    const unsigned char* shapeFields_ = nullptr;
+    uint8_t shapeFieldBytes_ = 0;
     PhysicsWorld* physics_ = nullptr;
     uint32_t id_ = 0;  // creation order: contact callbacks follow it
     std::unique_ptr<physics_detail::ColliderState> state_;

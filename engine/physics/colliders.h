@@ -7,6 +7,7 @@ namespace engine {
 
 class BoxCollider : public Collider {
 public:
+    BoxCollider() { WatchShapeFields(&center, &size + 1); }
     Vec3 center;
     Vec3 size = Vec3::One();
     bool Is2D() const override { return false; }
@@ -15,6 +16,7 @@ public:
 
 class SphereCollider : public Collider {
 public:
+    SphereCollider() { WatchShapeFields(&center, &radius + 1); }
     Vec3 center;
     float radius = 0.5f;  // scaled by the largest axis of the lossy scale
     bool Is2D() const override { return false; }
@@ -24,6 +26,7 @@ public:
 class CapsuleCollider : public Collider {
 public:
     enum class Direction : int { X, Y, Z };
+    CapsuleCollider() { WatchShapeFields(&center, &direction + 1); }
     Vec3 center;
     float radius = 0.5f;
     float height = 2;  // end to end, caps included

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -58,25 +59,64 @@ private:
     bool garbage_ = false;
 };
 
+// Zero when the n bytes (whole 4-byte words; n known where it is inlined) at a and b are equal.
+inline uint64_t Diff(const void* a, const void* b, size_t n) {
+    auto* p = static_cast<const unsigned char*>(a);
+    auto* q = static_cast<const unsigned char*>(b);
+    uint64_t d = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        d |= x ^ y;
+    }
+    if (i < n) {
+        uint32_t x, y;
+        std::memcpy(&x, p + i, 4);
+        std::memcpy(&y, q + i, 4);
+        d |= x ^ y;
+    }
+    return d;
+}
+
 // The local poses of an object and its ancestors as last synced: while they hold, its world
-// pose has not moved and the sync can skip it without any world-space math.
+// pose has not moved and the sync can skip it without any world-space math. One level per
+// cache line's worth, so a root object's check reads one line.
 struct PoseStamp {
     static constexpr int kDepth = 8;  // deeper chains are always synced
-    int depth = -1;                   // -1: nothing taken yet
-    const GameObject* objects[kDepth];
-    Vec3 pos[kDepth];
-    Quat rot[kDepth];
-    Vec3 scale[kDepth];
+    struct Level {
+        const GameObject* object;
+        Vec3 pos;
+        Quat rot;
+        Vec3 scale;
+    };
+    int depth = -1;  // -1: nothing taken yet
+    Level levels[kDepth];
 
+    // Bit for bit, in whole words and one branch: the sync runs this for every collider each
+    // step. (A NaN pose is not taken for a new one every time either.)
+    static bool Same(const Level& l, const GameObject* g) {
+        const Transform& t = g->transform();
+        uint64_t d = Diff(&t.localPosition, &l.pos, sizeof(Vec3)) | Diff(&t.localRotation, &l.rot, sizeof(Quat)) |
+                     Diff(&t.localScale, &l.scale, sizeof(Vec3));
+        return l.object == g && d == 0;
+    }
     bool Holds(const GameObject& o) const {
         if (depth < 0) return false;
         int i = 0;
-        for (const GameObject* g = &o; g; g = g->Parent(), ++i) {
-            if (i >= depth || objects[i] != g) return false;
-            const Transform& t = g->transform();
-            if (!(t.localPosition == pos[i]) || !(t.localRotation == rot[i]) || !(t.localScale == scale[i])) return false;
-        }
+        for (const GameObject* g = &o; g; g = g->Parent(), ++i)
+            if (i >= depth || !Same(levels[i], g)) return false;
         return i == depth;
+    }
+    // The levels from o up to, not including, the ancestor top (a body's object): what places
+    // o within top. False when top is not above o as it was taken.
+    bool HoldsBelow(const GameObject& o, const GameObject* top) const {
+        if (depth < 0) return false;
+        int i = 0;
+        for (const GameObject* g = &o; g != top; g = g->Parent(), ++i)
+            if (!g || i >= depth || !Same(levels[i], g)) return false;
+        return i < depth && levels[i].object == top;
     }
     void Take(const GameObject& o) {
         int i = 0;
@@ -86,28 +126,31 @@ struct PoseStamp {
                 return;
             }
             const Transform& t = g->transform();
-            objects[i] = g;
-            pos[i] = t.localPosition;
-            rot[i] = t.localRotation;
-            scale[i] = t.localScale;
+            levels[i] = {g, t.localPosition, t.localRotation, t.localScale};
         }
         depth = i;
     }
 };
 
+// The largest block of shape fields a collider can have watched (Collider::WatchShapeFields).
+constexpr size_t kShapeFieldBytes = 24;
+
 struct ColliderState {
+    // What the every-step check reads comes first, together.
     Tag tag;
+    btCollisionShape* shape = nullptr;  // from the cache
+    bool flat = false;                  // a 2D box
+    bool resolve = true;                // which body it belongs to is still to be found
+    bool queued = false;                // in the pending list
+    bool solidPart = false;             // a child of the body's shape
+    unsigned char shapeFields[kShapeFieldBytes];  // the collider's watched fields, as last described
+    Vec3 lossyScale;  // at the stamp's pose
     PoseStamp stamp;  // of the collider's object, as last refreshed
-    Vec3 lossyScale;  // at that pose
-    size_t index = 0;      // place in the world's list
-    bool flat = false;     // a 2D box
-    bool resolve = true;   // which body it belongs to is still to be found
-    bool queued = false;   // in the pending list
+
+    size_t index = 0;                           // place in the world's list
     std::unique_ptr<btCollisionObject> object;  // static colliders and every trigger
-    btCollisionShape* shape = nullptr;          // from the cache
     ColliderShape desc;
     Rigidbody* body = nullptr;  // the body it moves with
-    bool solidPart = false;     // a child of the body's shape
     Vec3 localPos;              // solid parts: pose in the body's frame
     Quat localRot;
     Vec3 pos;  // own object: the pose Bullet has
@@ -181,6 +224,15 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;    // 3D, registered
+    // Beside colliders, index for index: where each one's every-step check reads, so those
+    // reads can be asked for ahead without first waiting for the collider itself.
+    struct Watch {
+        const Collider* collider;
+        const ColliderState* state;
+        const Transform* transform;
+        const unsigned char* fields;
+    };
+    std::vector<Watch> watch;
     std::vector<BoxCollider2D*> colliders2D;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> pendingColliders;  // registered or re-homed since the last sync
@@ -204,6 +256,7 @@ struct PhysicsWorld::Impl {
     void Adopt();
     void SyncAll();
     void SyncPending();
+    bool Holds(const Collider& c) const;  // nothing about it changed since its last refresh
     void Refresh(Collider& c);
     void Refresh(Rigidbody& b);
     void PushPose(Rigidbody& b);

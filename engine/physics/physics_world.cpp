@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -149,6 +150,7 @@ void PhysicsWorld::Add(Collider* c) {
     c->physics_ = this;
     s.index = m.colliders.size();
     m.colliders.push_back(c);
+    m.watch.push_back({c, &s, &c->transform(), c->shapeFields_});
     m.Requeue(*c);
 }
 
@@ -164,8 +166,10 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
     } else {
         Collider* last = m.colliders.back();
         m.colliders[s.index] = last;
+        m.watch[s.index] = m.watch.back();
         last->state_->index = s.index;
         m.colliders.pop_back();
+        m.watch.pop_back();
         if (s.queued) EraseOne(m.pendingColliders, c);
         if (Rigidbody* body = s.body) {
             bool wasSolid = s.solidPart;
@@ -259,11 +263,29 @@ void PhysicsWorld::Impl::Adopt() {
     }
 }
 
+
 void PhysicsWorld::Impl::SyncAll() {
     Adopt();
     for (Collider* c : pendingColliders) c->state_->queued = false;
     pendingColliders.clear();
-    for (Collider* c : colliders) Refresh(*c);
+    // Each check reads from all over the heap (the collider and its fields, its state, its
+    // object's layer and transform), and the step before has pushed all of it out of the cache:
+    // it is asked for several colliders ahead, so the reads overlap instead of queueing.
+    const size_t n = colliders.size();
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Watch& w = watch[i + kAhead];
+            __builtin_prefetch(w.collider);
+            __builtin_prefetch(&w.collider->isTrigger);
+            __builtin_prefetch(w.fields);
+            __builtin_prefetch(w.state);
+            __builtin_prefetch(reinterpret_cast<const char*>(w.state) + 64);
+            __builtin_prefetch(w.transform);
+            __builtin_prefetch(&w.transform->localScale);
+        }
+        if (!Holds(*colliders[i])) Refresh(*colliders[i]);
+    }
     for (Rigidbody* b : bodies) Refresh(*b);
     for (Rigidbody* b : pendingBodies) b->state_->queued = false;
     pendingBodies.clear();
@@ -321,15 +343,32 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
     s.body = nullptr;
 }
 
-void PhysicsWorld::Impl::Refresh(Collider& c) {
-    ColliderState& s = *c.state_;
-    GameObject& go = c.gameObject();
-    // Most colliders (the city) never move: when nothing about them changed, nothing is done.
-    if (!s.resolve && s.shape && s.tag.trigger == c.isTrigger && s.tag.layer == go.Layer() && s.stamp.Holds(go)) {
+inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
+    const ColliderState& s = *c.state_;
+    const GameObject& go = c.gameObject();
+    if (s.resolve | !s.shape | (s.tag.trigger != c.isTrigger) | (s.tag.layer != go.Layer())) return false;
+    if (c.shapeFieldBytes_) {
+        if (Diff(c.shapeFields_, s.shapeFields, c.shapeFieldBytes_)) return false;
+    } else {
         ColliderShape same;
         c.Describe(s.lossyScale, same);
-        if (same == s.desc) return;
+        if (!(same == s.desc)) return false;
     }
+    // A solid part of a body is part of the body's shape: moving the body moves it along, only
+    // its place within the body and its scale count.
+    if (s.solidPart) {
+        if (!s.stamp.HoldsBelow(go, &s.body->gameObject())) return false;
+        Vec3 scale = go.transform().lossyScale();
+        return Diff(&s.lossyScale, &scale, sizeof(Vec3)) == 0;
+    }
+    return s.stamp.Holds(go);
+}
+
+void PhysicsWorld::Impl::Refresh(Collider& c) {
+    // Most colliders (the city) never move: when nothing about them changed, nothing is done.
+    if (Holds(c)) return;
+    ColliderState& s = *c.state_;
+    GameObject& go = c.gameObject();
     if (s.resolve) {
         s.resolve = false;
         Rigidbody* body = FindBody(c);
@@ -347,6 +386,7 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
     s.lossyScale = t.lossyScale();
     ColliderShape desc;
     c.Describe(s.lossyScale, desc);
+    if (c.shapeFieldBytes_) std::memcpy(s.shapeFields, c.shapeFields_, c.shapeFieldBytes_);
     bool trigger = c.isTrigger;
     bool shapeChanged = !s.shape || desc.kind != s.desc.kind || !(desc.size == s.desc.size);
     btCollisionShape* oldShape = nullptr;

@@ -1,0 +1,107 @@
+// The sync before each step skips whatever did not change: every kind of change must still
+// reach Bullet, for static colliders and for the colliders moving with a body.
+#include "tests/engine/physics/physics_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class PhysicsSync : public test::PhysicsFixture {
+protected:
+    // Where a cast along +z from the origin first hits, or -1.
+    float HitZ(Vec3 from = {0, 0, 0}) {
+        RaycastHit hit;
+        if (!Physics::Linecast(from, from + Vec3{0, 0, 40}, hit)) return -1;
+        return hit.point.z;
+    }
+};
+
+TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
+    struct Case {
+        const char* name;
+        std::function<void(BoxCollider& wall, GameObject& parent)> change;
+        float hitZ;  // after the sync; the wall starts with its front face at z = 9
+    };
+    const Case cases[] = {
+        {"moved", [](BoxCollider& w, GameObject&) { w.transform().localPosition.z = 15; }, 14},
+        {"parent moved", [](BoxCollider&, GameObject& p) { p.transform().localPosition.z = 5; }, 14},
+        {"parent turned away", [](BoxCollider&, GameObject& p) { p.transform().SetEulerAngles({0, 90, 0}); }, -1},
+        {"parent scaled", [](BoxCollider&, GameObject& p) { p.transform().localScale = {1, 1, 2}; }, 18},
+        {"own scale", [](BoxCollider& w, GameObject&) { w.transform().localScale = {1, 1, 3}; }, 7},
+        {"size field", [](BoxCollider& w, GameObject&) { w.size = {2, 2, 6}; }, 7},
+        {"center field", [](BoxCollider& w, GameObject&) { w.center = {0, 0, 4}; }, 13},
+        {"center moved off the line", [](BoxCollider& w, GameObject&) { w.center = {0, 5, 0}; }, -1},
+        {"made a trigger", [](BoxCollider& w, GameObject&) { w.isTrigger = true; }, -1},
+        {"layer cast past", [](BoxCollider& w, GameObject&) { w.gameObject().SetLayer(2); }, -1},
+        {"unchanged", [](BoxCollider&, GameObject&) {}, 9},
+    };
+    for (const Case& c : cases) {
+        world.DestroyScene();
+        GameObject* parent = Object("parent", {0, 0, 0});
+        BoxCollider* wall = Object("wall", {0, 0, 10}, parent)->AddComponent<BoxCollider>();
+        wall->size = {2, 2, 2};
+        for (int i = 0; i < 3; ++i) Box("other", {30.f + i * 3, 0, 0});  // more statics that stay put
+        Step(2);
+        ASSERT_NEAR(HitZ(), 9, 1e-3f) << c.name;
+        c.change(*wall, *parent);
+        // Layer 2 is left out of this mask.
+        auto cast = [&] {
+            RaycastHit hit;
+            return Physics::Linecast({0, 0, 0}, {0, 0, 40}, hit, ~(1 << 2)) ? hit.point.z : -1.f;
+        };
+        Step();
+        EXPECT_NEAR(cast(), c.hitZ, 1e-3f) << c.name << " after a step";
+        // The change is kept: a second step with nothing new changes nothing.
+        Step();
+        EXPECT_NEAR(cast(), c.hitZ, 1e-3f) << c.name << " a step later";
+    }
+}
+
+TEST_F(PhysicsSync, KinematicBodyMovedIsWhereACastLooksAtOnceAfterASync) {
+    SphereCollider* ball = Visitor("ball", {0, 0, 10}, 1);
+    Step(2);
+    ASSERT_NEAR(HitZ(), 9, 1e-3f);
+    for (float z : {20.f, 5.f, 30.f}) {
+        ball->transform().SetPosition({0, 0, z});
+        Physics::SyncTransforms();
+        EXPECT_NEAR(HitZ(), z - 1, 1e-3f) << "moved to " << z;
+        Step();  // and the step keeps it there
+        EXPECT_NEAR(HitZ(), z - 1, 1e-3f) << "stepped at " << z;
+    }
+}
+
+TEST_F(PhysicsSync, CollidersMovingWithABodyFollowItAndTheirOwnChanges) {
+    // A kinematic car: a box on the body's object and a second box on a child (the cabin).
+    GameObject* car = Object("car", {0, 0, 10});
+    car->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* chassis = car->AddComponent<BoxCollider>();
+    chassis->size = {2, 2, 2};
+    GameObject* cabin = Object("cabin", {0, 0, 10}, car);
+    cabin->transform().localPosition = {0, 3, 0};
+    auto* roof = cabin->AddComponent<BoxCollider>();
+    roof->size = {2, 2, 2};
+    Step(2);
+    ASSERT_NEAR(HitZ(), 9, 1e-3f);
+    ASSERT_NEAR(HitZ({0, 3, 0}), 9, 1e-3f);
+
+    // The body moves: both parts go with it, several steps in a row.
+    for (int i = 1; i <= 3; ++i) {
+        car->transform().localPosition.z = 10 + 2.f * i;
+        Step();
+        EXPECT_NEAR(HitZ(), 9 + 2.f * i, 1e-3f) << "step " << i;
+        EXPECT_NEAR(HitZ({0, 3, 0}), 9 + 2.f * i, 1e-3f) << "step " << i;
+    }
+    // A part's own fields and place within the body change the body's shape.
+    chassis->size = {2, 2, 6};  // front face 2 nearer
+    cabin->transform().localPosition = {0, 3, 4};
+    Step();
+    EXPECT_NEAR(HitZ(), 13, 1e-3f);
+    EXPECT_NEAR(HitZ({0, 3, 0}), 19, 1e-3f);
+    // Scaling the body's object scales both parts.
+    car->transform().localScale = {1, 1, 2};
+    Step();
+    EXPECT_NEAR(HitZ(), 10, 1e-3f);           // half depth 6 around z = 16
+    EXPECT_NEAR(HitZ({0, 3, 0}), 22, 1e-3f);  // the cabin 8 ahead, half depth 2
+}
+
+}  // namespace
