@@ -39,6 +39,12 @@ void Animator::OnDestroy() {
 void Animator::Start() {
     started_ = true;
     EnsureLoaded();
+    // Every state's clip finds its objects now, not on the state's first play mid-game.
+    if (data_)
+        for (size_t l = 0; l < layers_.size(); ++l)
+            for (size_t s = 0; s < layers_[l].poses.size(); ++s)
+                if (const AnimClip* clip = data_->layers[l].states[s].clip.get(); clip && !layers_[l].poses[s].Bound())
+                    layers_[l].poses[s].Bind(*clip, gameObject(), "Animator");
 }
 
 void Animator::OnEnable() {

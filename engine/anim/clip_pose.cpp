@@ -12,20 +12,22 @@ void SetAxis(Vec3& v, int axis, float value, float blend) {
 }
 }  // namespace
 
+void ClipPose::Bind(const AnimClip& clip, GameObject& root, std::string_view owner) {
+    bound_ = true;
+    targets_.clear();
+    for (const AnimTrack& t : clip.tracks) {
+        GameObject* o = t.path.empty() ? &root : root.FindChild(t.path);
+        if (!o)
+            Log::Warning(std::string(owner) + " on '" + root.Path() + "': clip '" + clip.name + "' animates '" + t.path +
+                         "', which is not there");
+        targets_.emplace_back(o);
+    }
+}
+
 void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend,
                      bool switchesOnly) {
     blend = std::clamp(blend, 0.f, 1.f);
-    if (!bound_) {
-        bound_ = true;
-        targets_.clear();
-        for (const AnimTrack& t : clip.tracks) {
-            GameObject* o = t.path.empty() ? &root : root.FindChild(t.path);
-            if (!o)
-                Log::Warning(std::string(owner) + " on '" + root.Path() + "': clip '" + clip.name + "' animates '" +
-                             t.path + "', which is not there");
-            targets_.emplace_back(o);
-        }
-    }
+    if (!bound_) Bind(clip, root, owner);
     for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
         const AnimTrack& t = clip.tracks[i];
         if (switchesOnly && t.property != AnimProperty::Active) continue;

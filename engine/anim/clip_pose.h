@@ -20,6 +20,9 @@ public:
     void Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend = 1,
                bool switchesOnly = false);
     void Unbind() { bound_ = false; }
+    // Looks the paths up now (as the first Apply would), so play never has to.
+    void Bind(const AnimClip& clip, GameObject& root, std::string_view owner);
+    bool Bound() const { return bound_; }
 
 private:
     std::vector<Handle<GameObject>> targets_;

@@ -1,7 +1,7 @@
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -13,9 +13,44 @@ namespace {
 // 60 frames a second.
 constexpr float kStickLookPixels = 14;
 
+// Key names in order, like a set, kept in one reserved vector: key names fit in a string's
+// own storage, so pressing and releasing keys during play allocates nothing.
+class NameSet {
+public:
+    NameSet() { names_.reserve(32); }
+    using const_iterator = std::vector<std::string>::const_iterator;
+    const_iterator begin() const { return names_.begin(); }
+    const_iterator end() const { return names_.end(); }
+    const_iterator find(std::string_view n) const {
+        auto it = Lower(n);
+        return it != names_.end() && *it == n ? it : names_.end();
+    }
+    size_t count(std::string_view n) const { return find(n) != names_.end(); }
+    void insert(std::string_view n) {
+        auto it = Lower(n);
+        if (it == names_.end() || *it != n) names_.emplace(it, n);
+    }
+    void erase(const_iterator it) { names_.erase(it); }
+    size_t erase(std::string_view n) {
+        auto it = find(n);
+        if (it == names_.end()) return 0;
+        names_.erase(it);
+        return 1;
+    }
+    void clear() { names_.clear(); }
+
+private:
+    std::vector<std::string>::iterator Lower(std::string_view n) const {
+        auto& v = const_cast<std::vector<std::string>&>(names_);
+        return std::lower_bound(v.begin(), v.end(), n, [](const std::string& a, std::string_view b) { return a < b; });
+    }
+    std::vector<std::string> names_;
+};
+
 struct State {
-    std::set<std::string, std::less<>> held, down, up;
-    std::set<std::string, std::less<>> physicalHeld, physicalDown;
+    State() { physicalOrder.reserve(16); }
+    NameSet held, down, up;
+    NameSet physicalHeld, physicalDown;
     std::vector<std::string> physicalOrder;  // this frame's presses, first first
     std::map<std::string, std::string, std::less<>> keyMap;
     std::map<std::string, float, std::less<>> virtualAxes, padAxes;

@@ -36,7 +36,10 @@ SKY_COMPONENT(ParticleEmitter) {
 
 const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled() { return Enabled(); }
 
-void ParticleEmitter::Awake() { state_ = uint32_t(seed) * 2654435761u + 1; }
+void ParticleEmitter::Awake() {
+    state_ = uint32_t(seed) * 2654435761u + 1;
+    particles_.reserve(size_t(std::max(maxParticles, 0)));  // bursts in play allocate nothing
+}
 void ParticleEmitter::OnEnable() { EnabledAdd(Enabled(), this, slot_); }
 void ParticleEmitter::OnDisable() {
     EnabledRemove(Enabled(), this, slot_, &ParticleEmitter::slot_);

@@ -34,10 +34,21 @@ void Button::OnPointerDown(const PointerData& p) {
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
     // Copies: a call may rewire this button or destroy it at the end of the frame.
-    auto bindings = onClick;
-    auto listeners = listeners_;
-    for (const Binding& b : bindings) b.Invoke();
-    for (auto& l : listeners) l();
+    // Into storage kept between clicks (a click allocates nothing); a click from inside a
+    // click (rare) takes fresh copies instead.
+    if (clicking_) {
+        auto bindings = onClick;
+        auto listeners = listeners_;
+        for (const Binding& b : bindings) b.Invoke();
+        for (auto& l : listeners) l();
+        return;
+    }
+    clicking_ = true;
+    clickBindings_ = onClick;
+    clickListeners_ = listeners_;
+    for (const Binding& b : clickBindings_) b.Invoke();
+    for (auto& l : clickListeners_) l();
+    clicking_ = false;  // the copies stay: the next click copies over them in place
 }
 
 }  // namespace engine

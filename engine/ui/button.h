@@ -42,6 +42,9 @@ public:
 
 private:
     std::vector<std::function<void()>> listeners_;
+    std::vector<Binding> clickBindings_;  // the copies a click runs
+    std::vector<std::function<void()>> clickListeners_;
+    bool clicking_ = false;
     bool pressed_ = false, over_ = false;
 };
 

@@ -8,9 +8,28 @@ SKY_COMPONENT(PointerEvents) {
 }
 
 namespace {
-void Fire(std::vector<Binding> bindings, std::vector<std::function<void()>> listeners) {
-    for (const Binding& b : bindings) b.Invoke();
-    for (auto& l : listeners) l();
+// Copies, as a call may rewire the events; into storage kept between presses (a press
+// allocates nothing), fresh ones for a press from inside a press.
+struct Fired {
+    std::vector<Binding> bindings;
+    std::vector<std::function<void()>> listeners;
+    bool busy = false;
+};
+
+void Fire(const std::vector<Binding>& bindings, const std::vector<std::function<void()>>& listeners) {
+    static Fired kept;
+    if (kept.busy) {
+        Fired fresh{bindings, listeners};
+        for (const Binding& b : fresh.bindings) b.Invoke();
+        for (auto& l : fresh.listeners) l();
+        return;
+    }
+    kept.busy = true;
+    kept.bindings = bindings;
+    kept.listeners = listeners;
+    for (const Binding& b : kept.bindings) b.Invoke();
+    for (auto& l : kept.listeners) l();
+    kept.busy = false;  // the copies stay: the next press copies over them in place
 }
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "game/menus/word_by_word_script.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/ui/text.h"
@@ -28,10 +31,15 @@ void WordByWordScript::SetLabel(const std::string& text) {
 engine::Routine WordByWordScript::TypeText() {
     const std::vector<std::string> sentences = message;  // the scene's list as it was at the start
     for (const std::string& sentence : sentences) {
-        for (const std::string& word : Words(sentence)) {
-            if (textComp) textComp->text += word + " ";
+        // The words as Words() cuts them, read in place: typing allocates nothing of its own.
+        for (size_t from = 0;;) {
+            size_t to = std::min(sentence.find(' ', from), sentence.size());
+            std::string_view word(sentence.data() + from, to - from);
+            if (textComp) textComp->text.append(word).append(" ");
             engine::Log::Info(word);
             co_await engine::WaitForSeconds{letterPause};
+            if (to == sentence.size()) break;
+            from = to + 1;
         }
         co_await engine::WaitForSeconds{sentencePause};
         SetLabel("");

@@ -1,6 +1,8 @@
 #include "kit/input/key_shortcut.h"
 
-#include <set>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
@@ -16,9 +18,20 @@
 namespace kit {
 namespace {
 
-// Keys already answered this frame.
-std::set<std::string>& Answered() {
-    static std::set<std::string> keys;
+// Keys already answered this frame: a short list kept between frames (key names fit in a
+// string's own storage), so answering a key allocates nothing.
+struct AnsweredKeys {
+    std::vector<std::string> keys;
+    AnsweredKeys() { keys.reserve(8); }
+    bool count(const std::string& k) const { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+    void insert(const std::string& k) {
+        if (!count(k)) keys.push_back(k);
+    }
+    void clear() { keys.clear(); }
+};
+
+AnsweredKeys& Answered() {
+    static AnsweredKeys keys;
     static long long frame = -1;
     if (frame != engine::Time::frameCount) {
         keys.clear();

@@ -77,7 +77,8 @@ void TweenRunner::Apply(const Move& m, engine::Vec3 v) {
 void TweenRunner::Update() {
     const long long frame = engine::Time::frameCount;
     const float dt = engine::Time::deltaTime;
-    std::vector<Move> landed;
+    std::vector<Move>& landed = landed_;  // kept between frames: landing allocates nothing
+    landed.clear();
     size_t keep = 0;
     for (size_t i = 0; i < moves_.size(); ++i) {
         Move& m = moves_[i];

@@ -43,6 +43,7 @@ public:
 private:
     static void Apply(const Move& m, engine::Vec3 value);
     std::vector<Move> moves_;
+    std::vector<Move> landed_;
 };
 
 }  // namespace kit

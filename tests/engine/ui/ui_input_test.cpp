@@ -78,6 +78,31 @@ TEST_F(UiButtons, ClickNeedsDownAndUpOverTheSameButton) {
     EXPECT_EQ(Taken(), (Calls{"Label a"}));
 }
 
+// A click runs the calls as they were when it began, whatever they rewire, and a click from
+// inside a click runs too (the copies a click keeps between clicks are not overwritten).
+TEST_F(UiButtons, AClickRunsItsCallsAsTheyWereEvenWhenTheyRewireOrClickAgain) {
+    int outer = 0, inner = 0, later = 0;
+    a->onClick.clear();
+    a->AddListener([&] {
+        if (++outer > 1) return;
+        b->Click();  // another button, clicked from this click
+        a->Click();  // and this one again, nested
+        a->RemoveAllListeners();
+        a->AddListener([&] { ++later; });
+        a->onClick.push_back(Bind(probe, "Label", Arg::Of("rewired")));
+    });
+    a->AddListener([&] { ++inner; });
+    a->Click();
+    EXPECT_EQ(outer, 2) << "the outer click and the nested one";
+    EXPECT_EQ(inner, 2) << "the outer click ran its second call after the nested click";
+    EXPECT_EQ(later, 0) << "calls added during the click wait for the next";
+    EXPECT_EQ(Taken(), (Calls{"Label b"}));
+    a->Click();
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(Taken(), (Calls{"Label rewired"}));
+}
+
 TEST_F(UiButtons, PressedStateAndTint) {
     a->pressedColor = {0.5f, 0.5f, 0.5f, 1};
     a->GetComponent<Image>()->color = {1, 0, 0, 1};
