@@ -59,8 +59,9 @@ void AnimSystem::SetViews(const AnimView* views, size_t count) {
     }
 }
 
-bool AnimSystem::Seen(Vec3 centre, float radius) const {
-    if (viewCount_ == 0) return true;
+float AnimSystem::SeenFrom(Vec3 centre, float radius) const {
+    if (viewCount_ == 0) return 0;
+    float nearest = -1;
     for (size_t i = 0; i < viewCount_; ++i) {
         const AnimView& v = views_[i];
         const Cone& c = cones_[i];
@@ -68,16 +69,20 @@ bool AnimSystem::Seen(Vec3 centre, float radius) const {
         float d2 = to.SqrLength();
         float reach = v.farDistance + radius;
         if (d2 > reach * reach) continue;
-        if (d2 <= radius * radius || c.all) return true;
+        float d = std::sqrt(d2);
+        if (nearest >= 0 && d >= nearest) continue;
+        if (d2 <= radius * radius || c.all) {
+            nearest = d;
+            continue;
+        }
         // The sphere widens the cone by the angle it spans from the eye, delta:
         // cos(angle to it) >= cos(half + delta), without an inverse cosine a body.
-        float d = std::sqrt(d2);
         float sinDelta = radius / d, cosDelta = std::sqrt(1 - sinDelta * sinDelta);
-        if (c.cosHalf <= 0 && sinDelta >= c.sinHalf) return true;  // the widened cone wraps round
+        bool wraps = c.cosHalf <= 0 && sinDelta >= c.sinHalf;  // the widened cone wraps round
         float limit = c.cosHalf * cosDelta - c.sinHalf * sinDelta;
-        if (Dot(to, v.forward) >= limit * d) return true;
+        if (wraps || Dot(to, v.forward) >= limit * d) nearest = d;
     }
-    return false;
+    return nearest;
 }
 
 }  // namespace engine::animdetail

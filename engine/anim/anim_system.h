@@ -25,7 +25,9 @@ public:
     void OnPostUpdate() override;
 
     void SetViews(const AnimView* views, size_t count);
-    bool Seen(Vec3 centre, float radius) const;
+    bool Seen(Vec3 centre, float radius) const { return SeenFrom(centre, radius) >= 0; }
+    // Distance from the nearest view that sees the sphere, -1 for none; 0 without views.
+    float SeenFrom(Vec3 centre, float radius) const;
 
 private:
     struct Cone {

@@ -49,6 +49,7 @@ void Animator::Start() {
 
 void Animator::OnEnable() {
     unseenTime_ = 0;
+    waitFrames_ = 0;
     if (started_ && !keepStateOnDisable) Restart();
 }
 
@@ -231,17 +232,25 @@ const AnimTransition* Animator::Pick(const AnimLayer& layer, int state, double n
 
 void Animator::StepAnimation(float dt) {
     if (!started_ || !IsActiveAndEnabled() || !data_) return;
-    unseen_ = cullingMode == AnimatorCulling::CullUpdateTransforms && system_ &&
-              !system_->Seen(transform().position() + Vec3{0, kBodyLift, 0}, kBodyRadius);
-    if (unseen_) {
-        // Nobody sees it: a few steps a second, staggered over the crowd, with the time saved.
+    if (cullingMode == AnimatorCulling::CullUpdateTransforms && system_) {
+        // Unseen, or seen only from far off, it steps a few times a second, staggered over the
+        // crowd, with the time saved up; between those frames it is not even looked at.
         unseenTime_ += dt;
-        if ((unsigned(Time::frameCount) + stagger_) % kUnseenEvery != 0) return;
+        if (waitFrames_ > 0) {
+            --waitFrames_;
+            return;
+        }
+        float from = system_->SeenFrom(transform().position() + Vec3{0, kBodyLift, 0}, kBodyRadius);
+        unseen_ = from < 0;
+        if (unseen_ || from > kFarPoseDistance) {
+            // The first time, to its place in the stagger; then every kUnseenEvery-th frame.
+            unsigned phase = (unsigned(Time::frameCount) + stagger_) % kUnseenEvery;
+            waitFrames_ = phase == 0 ? kUnseenEvery - 1 : kUnseenEvery - 1 - phase;
+            if (phase != 0) return;
+        }
         dt = unseenTime_;
-    } else {
-        dt += unseenTime_;  // seen again: it catches up at once
+        unseenTime_ = 0;
     }
-    unseenTime_ = 0;
     for (size_t l = 0; l < layers_.size(); ++l) {
         StepLayer(l, dt);
         if (IsDestroyed()) return;

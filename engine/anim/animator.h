@@ -28,6 +28,9 @@ enum class AnimatorCulling { AlwaysAnimate, CullUpdateTransforms };
 class Animator : public Component, private animdetail::Stepped {
 public:
     static constexpr unsigned kUnseenEvery = 4;
+    // Seen from farther than this (a person a score of pixels tall), it is posed on those
+    // few frames only.
+    static constexpr float kFarPoseDistance = 50;
 
     std::string controller;           // name of the controller file to load
     float speed = 1;                  // multiplies every state's speed; 0 holds the animator
@@ -106,7 +109,8 @@ private:
     animdetail::AnimSystem* system_ = nullptr;
     bool started_ = false;
     bool unseen_ = false;    // this step: culled, nobody sees the body
-    float unseenTime_ = 0;   // seconds saved up while unseen, between its few steps
+    float unseenTime_ = 0;   // seconds saved up between its few steps (unseen or far)
+    unsigned waitFrames_ = 0;  // frames to pass before it looks again
     unsigned stagger_ = 0;   // which frames of the few an unseen one steps on
     mutable unsigned generation_ = 0;  // bumped on every state change: an event may cause one
 };

@@ -28,9 +28,15 @@ void Footsteps::Start() {
 void Footsteps::LateUpdate() {
     float dt = engine::Time::deltaTime;
     engine::Vec3 at = transform().position();
-    motion_.Sample(at, dt);
     const engine::Camera* cam = engine::Camera::main();
     float d = cam ? engine::Distance(cam->transform().position(), at) : 0;
+    if (d > hearingRange * 1.5f) {
+        // Well out of hearing (most of the crowd) nothing is measured; the walk starts afresh.
+        motion_ = MotionProbe{};
+        walked_ = 0;
+        return;
+    }
+    motion_.Sample(at, dt);
     float speed = motion_.HorizontalSpeed();
     if (d > hearingRange || speed < minSpeed) {
         walked_ = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Steps heard while a character walks or runs on something (not while flying, falling or
 // standing): one footstep one-shot per stride from its own AudioSource, quieter with distance
-// from the camera, silent beyond hearingRange.
+// from the camera, silent beyond hearingRange (and well beyond it not even measured).
 //
 //   {"type": "Footsteps", "stepLength": 0.8, "volume": 0.5}
 #include <string>

@@ -51,13 +51,19 @@ void AICharacter::Update() {
         Fall(dt);
         return;
     }
-    if (Far()) {
-        farTime_ += dt;
-        if ((unsigned(engine::Time::frameCount) + farStagger_) % kFarThinkEvery != 0) return;
-        dt = farTime_;
-    } else {
-        dt += farTime_;  // come near: it catches up at once
+    // Far off, the frames between its thoughts cost next to nothing: it does not even look
+    // again until the next one (the player cannot close the gap in those few frames).
+    farTime_ += dt;
+    if (farWait_ > 0) {
+        --farWait_;
+        return;
     }
+    if (Far()) {
+        int phase = int((unsigned(engine::Time::frameCount) + farStagger_) % unsigned(kFarThinkEvery));
+        farWait_ = phase == 0 ? kFarThinkEvery - 1 : kFarThinkEvery - 1 - phase;
+        if (phase != 0) return;
+    }
+    dt = farTime_;  // come near, it catches up at once
     farTime_ = 0;
     if (attackCooldown_ > 0) attackCooldown_ -= dt;
     speedLevel_ = 0;

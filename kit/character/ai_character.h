@@ -128,6 +128,7 @@ private:
     std::minstd_rand rng_;
     float farTime_ = 0;       // seconds saved up between the thoughts of a far one
     unsigned farStagger_ = 0;  // which of the frames it thinks on
+    int farWait_ = 0;          // frames before it looks again
     engine::Handle<engine::Animator> animator_;
 };
 

@@ -92,10 +92,13 @@ TEST_F(CulledAnimator, UnseenItSkipsThePoseButKeepsItsTimeSwitchesAndTransitions
     EXPECT_LE(nt, 35 / 60.f + 1e-4f);
     EXPECT_GT(nt, (35 - int(Animator::kUnseenEvery)) / 60.f);
 
+    // Looked at again, within the few frames it has caught up all the time and is posed.
     LookFrom({0, 0, 1});
+    Run(int(Animator::kUnseenEvery));
+    EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), 39 / 60.f, 1e-4f) << "seen again, it catches up";
+    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * 39 / 60.f, 0.5f) << "and is posed";
     Run(1);
-    EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), 36 / 60.f, 1e-4f) << "seen again, it catches up at once";
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * 36 / 60.f, 0.5f) << "and is posed";
+    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * 40 / 60.f, 0.5f) << "every frame, near";
 
     LookFrom({0, 0, -1});
     anim->SetTrigger("go");
@@ -103,6 +106,22 @@ TEST_F(CulledAnimator, UnseenItSkipsThePoseButKeepsItsTimeSwitchesAndTransitions
     EXPECT_TRUE(anim->IsInState("Stop")) << "a trigger is taken within the few frames";
     Run(60);
     EXPECT_EQ(events->Count("half"), 1) << "an unseen state's events fire once, as ever";
+}
+
+TEST_F(CulledAnimator, SeenFromFarOffItIsPosedOnOneFrameInAFew) {
+    body->transform().SetPosition({0, 0, Animator::kFarPoseDistance + 20});
+    LookFrom({0, 0, 1});
+    int changes = 0;
+    Quat last = arm->transform().localRotation;
+    const int frames = 6 * int(Animator::kUnseenEvery);
+    for (int i = 0; i < frames; ++i) {
+        Run(1);
+        changes += Angle(arm->transform().localRotation, last) > 1;  // a step swings 6 degrees
+        last = arm->transform().localRotation;
+    }
+    EXPECT_GE(changes, 5);
+    EXPECT_LE(changes, 6);
+    EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), frames / 60.f, Animator::kUnseenEvery / 60.f + 1e-4f);
 }
 
 TEST_F(CulledAnimator, AlwaysAnimateIgnoresTheViews) {

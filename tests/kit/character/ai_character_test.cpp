@@ -276,8 +276,8 @@ TEST_F(AICharacter, AFarWalkerThinksLessOftenButStillWalksItsRoute) {
     // Same route, same pace: a second of difference at most after the four stops.
     EXPECT_LT(Flat(walkers[1]->transform().position() - far, walkers[0]->transform().position()), 1.5f);
 
-    // The player lands beside it: noticed on the next frame, as a near one would.
+    // The player lands beside it: noticed within the few frames it waits between thoughts.
     p->transform().SetPosition(walkers[1]->transform().position() + Vec3{0.5f, 0, 0});
-    Step();
+    Step(kit::AICharacter::kFarThinkEvery);
     EXPECT_TRUE(walkers[1]->HasTarget());
 }
