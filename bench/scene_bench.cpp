@@ -27,6 +27,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/time.h"
+#include "engine/platform/user_settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/core/game_constants.h"
 
@@ -245,6 +246,9 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
         return 1;
     }
     if (!runtime.Boot()) return 1;
+    // Frames are measured uncapped: without vsync (none under Xvfb) the runtime would otherwise
+    // sleep each short frame up to its 144 a second cap, and the floor would be that sleep.
+    engine::UserSettings::SetInt(engine::display_settings::kFrameCap, 0);
     std::vector<double> ms, at;
     long long allocs = 0;
     long long frames = 0;

@@ -14,6 +14,7 @@
 #include "engine/render/render_scale.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_soft_sprite_pass.h"
+#include "engine/render/static_geometry.h"
 #include "engine/render/view_batches.h"
 
 namespace engine {
@@ -55,6 +56,26 @@ void main() {
 }
 )";
 
+// The merged static meshes: already in the world, so only the light and the fog are worked out.
+const char* kStaticVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec3 vLit;
+out float vVisible;
+void main() {
+    float lambert = max(dot(aNormal, -uSunDirection), 0.0);
+    vLit = aColor * (uAmbient + uSunColor * lambert);
+    vVisible = FogVisible(length(aPosition - uCameraPosition));
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -80,6 +101,17 @@ void main() {
 }
 )";
 
+// Plain interface quads: the colour alone, nothing sampled.
+const char* kUiPlainFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     GLuint t;
     glGenTextures(1, &t);
@@ -100,6 +132,77 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     return t;
 }
 
+// What the scene program and the static program share, looked up once for each.
+struct SceneUniforms {
+    GLint viewProjection = -1, sunDirection = -1, sunColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1,
+          fog = -1;
+    void Find(GLuint program) {
+        viewProjection = glGetUniformLocation(program, "uViewProjection");
+        sunDirection = glGetUniformLocation(program, "uSunDirection");
+        sunColor = glGetUniformLocation(program, "uSunColor");
+        ambient = glGetUniformLocation(program, "uAmbient");
+        cameraPosition = glGetUniformLocation(program, "uCameraPosition");
+        fogColor = glGetUniformLocation(program, "uFogColor");
+        fog = glGetUniformLocation(program, "uFog");
+    }
+    void SetLighting(const SceneLighting& l) const {
+        glUniform3f(sunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
+        glUniform3f(sunColor, l.sunColor.r, l.sunColor.g, l.sunColor.b);
+        glUniform3f(ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform3f(fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+        float mode = !l.fog ? 0.f : l.fogMode == FogMode::Linear ? 1.f : l.fogMode == FogMode::Exponential ? 2.f : 3.f;
+        glUniform4f(fog, mode, l.fogStart, l.fogEnd, l.fogDensity);
+    }
+    void SetView(const Mat4& vp, Vec3 eye) const {
+        glUniformMatrix4fv(viewProjection, 1, GL_FALSE, vp.m);
+        glUniform3f(cameraPosition, eye.x, eye.y, eye.z);
+    }
+};
+
+struct StaticBuffers {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    uint64_t generation = 0;
+    bool seen = false;
+};
+
+void DeleteStatic(StaticBuffers& s) {
+    GLuint bufs[] = {s.vertices, s.indices};
+    glDeleteBuffers(2, bufs);
+    glDeleteVertexArrays(1, &s.vao);
+    s = {};
+}
+
+// The merged meshes' buffers brought up to date: whole when rebuilt, else the changed span.
+void UploadStatic(StaticBuffers& b, const StaticGeometry& s) {
+    if (!b.vao) {
+        glGenVertexArrays(1, &b.vao);
+        glBindVertexArray(b.vao);
+        glGenBuffers(1, &b.vertices);
+        glGenBuffers(1, &b.indices);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(StaticVertex), (void*)offsetof(StaticVertex, px));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(StaticVertex), (void*)offsetof(StaticVertex, nx));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(StaticVertex), (void*)offsetof(StaticVertex, r));
+    } else {
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    }
+    const auto& v = s.Vertices();
+    if (b.generation != s.Generation()) {
+        b.generation = s.Generation();
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(StaticVertex)), v.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(s.Indices().size() * sizeof(uint32_t)), s.Indices().data(),
+                     GL_STATIC_DRAW);
+    } else if (s.DirtyTo() > s.DirtyFrom() && s.DirtyTo() <= v.size()) {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(s.DirtyFrom() * sizeof(StaticVertex)),
+                        GLsizeiptr((s.DirtyTo() - s.DirtyFrom()) * sizeof(StaticVertex)), v.data() + s.DirtyFrom());
+    }
+}
+
 struct ShapeBuffers {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
     GLsizei indexCount = 0;
@@ -109,7 +212,13 @@ struct ShapeBuffers {
 }  // namespace
 
 struct GlRenderBackend::Gl {
-    GLuint sceneProgram = 0, uiProgram = 0;
+    GLuint sceneProgram = 0, uiProgram = 0, staticProgram = 0, uiPlainProgram = 0;
+    GLint uUiPlainProjection = -1;
+    SceneUniforms staticUniforms;
+    std::unordered_map<const StaticGeometry*, StaticBuffers> statics;
+    std::vector<StaticGeometry::Range> ranges;
+    std::vector<GLsizei> rangeCounts;
+    std::vector<const void*> rangeOffsets;
     GLint uViewProjection = -1, uSunDirection = -1, uSunColor = -1, uAmbient = -1, uCameraPosition = -1,
           uFogColor = -1, uFog = -1, uUiProjection = -1, uUiTexture = -1;
     std::array<ShapeBuffers, kMeshShapeCount * kMeshLods> shapes;  // shape * kMeshLods + lod
@@ -146,8 +255,11 @@ GlRenderBackend::~GlRenderBackend() {
     if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
     for (auto& [name, t] : g.sprites)
         if (t != g.white) glDeleteTextures(1, &t);
+    for (auto& [key, s] : g.statics) DeleteStatic(s);
     glDeleteProgram(g.sceneProgram);
     glDeleteProgram(g.uiProgram);
+    glDeleteProgram(g.staticProgram);
+    glDeleteProgram(g.uiPlainProgram);
 }
 
 std::unique_ptr<GlRenderBackend> GlRenderBackend::Create() {
@@ -165,7 +277,11 @@ bool GlRenderBackend::Init() {
     Gl& g = *gl_;
     g.sceneProgram = LinkProgram({kGlslFog, kSceneVertex}, {kSceneFragment}, "scene");
     g.uiProgram = LinkProgram({kUiVertex}, {kUiFragment}, "ui");
-    if (!g.sceneProgram || !g.uiProgram) return false;
+    g.staticProgram = LinkProgram({kGlslFog, kStaticVertex}, {kSceneFragment}, "static scene");
+    g.uiPlainProgram = LinkProgram({kUiVertex}, {kUiPlainFragment}, "plain ui");
+    if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram) return false;
+    g.uUiPlainProjection = glGetUniformLocation(g.uiPlainProgram, "uProjection");
+    g.staticUniforms.Find(g.staticProgram);
     g.uViewProjection = glGetUniformLocation(g.sceneProgram, "uViewProjection");
     g.uSunDirection = glGetUniformLocation(g.sceneProgram, "uSunDirection");
     g.uSunColor = glGetUniformLocation(g.sceneProgram, "uSunColor");
@@ -271,6 +387,25 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // Merged static meshes: uploaded once, then only what changed; gone ones let go.
+    for (auto& [key, b] : g.statics) b.seen = false;
+    for (const StaticGeometry* st : scene.statics) {
+        StaticBuffers& b = g.statics[st];
+        b.seen = true;
+        UploadStatic(b, *st);
+    }
+    for (auto it = g.statics.begin(); it != g.statics.end();)
+        if (!it->second.seen) {
+            DeleteStatic(it->second);
+            it = g.statics.erase(it);
+        } else {
+            ++it;
+        }
+    if (!scene.statics.empty()) {
+        glUseProgram(g.staticProgram);
+        g.staticUniforms.SetLighting(l);
+    }
+    const float fogged = FullyFoggedBeyond(l);
     glEnable(GL_SCISSOR_TEST);
     for (const RenderView& v : scene.views) {
         GLint x = GLint(v.pixelRect.x * k + 0.5f), y = GLint(v.pixelRect.y * kh + 0.5f);
@@ -284,6 +419,26 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         Mat4 vp = v.projection * v.view;
+        if (!scene.statics.empty()) {
+            // The static city first, nearest cells first: it hides most of what follows.
+            glUseProgram(g.staticProgram);
+            g.staticUniforms.SetView(vp, v.position);
+            for (const StaticGeometry* st : scene.statics) {
+                st->VisibleRanges(v, fogged, g.ranges);
+                if (g.ranges.empty()) continue;
+                g.rangeCounts.clear();
+                g.rangeOffsets.clear();
+                for (const auto& r : g.ranges) {
+                    g.rangeCounts.push_back(GLsizei(r.indexCount));
+                    g.rangeOffsets.push_back((const void*)(size_t(r.firstIndex) * sizeof(uint32_t)));
+                }
+                glBindVertexArray(g.statics[st].vao);
+                glMultiDrawElements(GL_TRIANGLES, g.rangeCounts.data(), GL_UNSIGNED_INT, g.rangeOffsets.data(),
+                                    GLsizei(g.ranges.size()));
+                ++drawCalls_;
+            }
+            glUseProgram(g.sceneProgram);
+        }
         glUniformMatrix4fv(g.uViewProjection, 1, GL_FALSE, vp.m);
         glUniform3f(g.uCameraPosition, v.position.x, v.position.y, v.position.z);
         // Each camera streams only what it sees, nearest first.
@@ -312,7 +467,9 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // Nearest: a filtered stretch is a textured full-window pass, a few milliseconds on a
+        // software rasteriser, which is what the smaller target was meant to save.
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, width_, height_);
@@ -385,10 +542,13 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width_, height_);
-    glUseProgram(g.uiProgram);
     Mat4 p = Mat4::Ortho2D(float(width_), float(height_));
+    glUseProgram(g.uiPlainProgram);
+    glUniformMatrix4fv(g.uUiPlainProjection, 1, GL_FALSE, p.m);
+    glUseProgram(g.uiProgram);
     glUniformMatrix4fv(g.uUiProjection, 1, GL_FALSE, p.m);
     glUniform1i(g.uUiTexture, 0);
+    GLuint program = g.uiProgram;
     glActiveTexture(GL_TEXTURE0);
 
     glBindVertexArray(g.uiVao);
@@ -398,7 +558,9 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data());
     for (const UiBatch& b : ui.batches) {
         if (!b.vertexCount) continue;
-        glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
+        const GLuint want = b.texture.empty() ? g.uiPlainProgram : g.uiProgram;
+        if (want != program) glUseProgram(program = want);
+        if (!b.texture.empty()) glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
         glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
         ++drawCalls_;
     }

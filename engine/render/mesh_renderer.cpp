@@ -1,6 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/reflection.h"
+#include "engine/render/static_geometry.h"
 
 namespace engine {
 namespace {
@@ -17,9 +18,14 @@ SKY_COMPONENT(MeshRenderer) {
 
 const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled() { return Enabled(); }
 
+MeshRenderer::~MeshRenderer() {
+    if (staticGeometry_) staticGeometry_->PartGone(staticPart_);
+}
+
 void MeshRenderer::OnEnable() {
     slot_ = Enabled().size();
     Enabled().push_back(this);
+    if (staticGeometry_) staticGeometry_->PartShown(staticPart_, true);
 }
 
 void MeshRenderer::OnDisable() {
@@ -30,6 +36,7 @@ void MeshRenderer::OnDisable() {
         v[slot_]->slot_ = slot_;
         v.pop_back();
     }
+    if (staticGeometry_) staticGeometry_->PartShown(staticPart_, false);
 }
 
 }  // namespace engine

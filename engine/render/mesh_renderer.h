@@ -1,5 +1,6 @@
 #pragma once
 // Draws one of the built-in shapes with a flat colour, lit by the sun and fogged.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -8,19 +9,27 @@
 
 namespace engine {
 
+class StaticGeometry;
+
 class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Box;
     Color color = Color::White();
 
+    ~MeshRenderer() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Drawn from a StaticGeometry's merged buffers instead of one by one.
+    bool Merged() const { return staticGeometry_ != nullptr; }
 
     // Every renderer that is enabled on an active object (any world), in no set order.
     static const std::vector<MeshRenderer*>& AllEnabled();
 
 private:
+    friend class StaticGeometry;
     size_t slot_ = 0;
+    StaticGeometry* staticGeometry_ = nullptr;
+    uint32_t staticPart_ = 0;
 };
 
 }  // namespace engine

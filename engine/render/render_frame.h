@@ -39,10 +39,13 @@ struct SceneLighting {
     float fogStart = 0, fogEnd = 1, fogDensity = 0;
 };
 
+class StaticGeometry;
+
 struct SceneFrame {
     SceneLighting lighting;
     std::vector<RenderView> views;  // in draw order
     std::array<std::vector<MeshInstance>, kMeshShapeCount> instances;  // by MeshShape
+    std::vector<StaticGeometry*> statics;  // merged meshes that never move, drawn before the instances
     SoftSpriteFrame sprites;  // shadows and glows, drawn over the shapes
     size_t InstanceCount() const;
 };

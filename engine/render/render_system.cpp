@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_shake.h"
+#include "engine/render/static_geometry.h"
 #include "engine/render/ui_pass.h"
 #include "engine/ui/ui_system.h"
 
@@ -44,6 +45,7 @@ void RenderSystem::OnRender() {
     if (backend_.WantsFrames()) {
         BuildScene(scene_);
         backend_.DrawScene(scene_);
+        for (StaticGeometry* s : scene_.statics) s->ClearDirty();
         BuildUi(ui_);
         backend_.DrawUi(ui_);
     }
@@ -86,14 +88,20 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
     }
 
     for (auto& list : out.instances) list.clear();
+    out.statics.clear();
     out.sprites.Clear();
     if (out.views.empty()) return;
     const World* world = World::Current();
+    for (StaticGeometry* s : StaticGeometry::AllEnabled()) {
+        if (&s->world() != world || s->IsDestroyed()) continue;
+        s->Refresh();
+        out.statics.push_back(s);
+    }
     // Near the main camera, the one the player looks through.
     Vec3 eye = shaken ? shaken->transform().position() : out.views.front().position;
     CollectSoftSprites(world, eye, rs.fog ? rs.fogEndDistance : 1000.f, out.sprites);
     for (const MeshRenderer* r : MeshRenderer::AllEnabled()) {
-        if (&r->world() != world || r->IsDestroyed()) continue;
+        if (r->Merged() || &r->world() != world || r->IsDestroyed()) continue;
         auto& list = out.instances[size_t(r->mesh)];
         MeshInstance& inst = list.emplace_back();
         r->transform().WorldMatrix(inst.model);

@@ -105,7 +105,9 @@ thread_local TextCache tTexts;
 
 void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFrame& out) {
     out.font = font;
-    const std::string plain = font ? kFontTexture : "";
+    // Plain quads are batches of their own, drawn without sampling: on a software rasteriser
+    // the texture lookup was most of the interface's cost, and most of its pixels are plain.
+    const std::string plain;
     const float wu = font ? font->WhiteU() : 0, wv = font ? font->WhiteV() : 0;
     Vec2 screen = Input::ScreenSize();
     for (const UiDrawItem& it : items) {

@@ -6,12 +6,12 @@
 namespace engine {
 namespace {
 
-struct Plane {
-    float a, b, c, d;  // inside when a x + b y + c z + d >= 0, (a, b, c) unit length
-};
+using Plane = FrustumPlane;
+
+}  // namespace
 
 // The six clip planes of a view-projection matrix (rows combined, as usual).
-std::array<Plane, 6> Frustum(const Mat4& vp) {
+std::array<FrustumPlane, 6> FrustumPlanes(const Mat4& vp) {
     auto row = [&](int r) { return std::array<float, 4>{vp.At(r, 0), vp.At(r, 1), vp.At(r, 2), vp.At(r, 3)}; };
     auto w = row(3);
     std::array<Plane, 6> planes;
@@ -26,6 +26,8 @@ std::array<Plane, 6> Frustum(const Mat4& vp) {
         }
     return planes;
 }
+
+namespace {
 
 struct Keyed {
     float depth;
@@ -56,7 +58,7 @@ size_t ViewBatches::Count() const {
 void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatches& out) {
     for (auto& l : out.lists) l.clear();
     const Mat4 vp = view.projection * view.view;
-    const auto planes = Frustum(vp);
+    const auto planes = FrustumPlanes(vp);
     // Pixels per world unit at depth 1 (perspective) or anywhere (orthographic: w stays 1).
     const float pixelsPerUnit = view.projection.At(1, 1) * view.pixelRect.height * 0.5f;
     static thread_local std::array<std::vector<Keyed>, kMeshLods> keyed;

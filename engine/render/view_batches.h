@@ -24,6 +24,11 @@ struct ViewBatches {
 // fog has taken everything is drawn) and by size: a mesh whose bounding sphere would be under
 // the view's smallObjectCullPixels across is left out.
 void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatches& out);
+// The six planes of a view-projection's frustum: inside where a x + b y + c z + d >= 0.
+struct FrustumPlane {
+    float a, b, c, d;  // (a, b, c) unit length
+};
+std::array<FrustumPlane, 6> FrustumPlanes(const Mat4& viewProjection);
 // That distance (world units); very large without fog.
 float FullyFoggedBeyond(const SceneLighting& lighting);
 

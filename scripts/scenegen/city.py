@@ -367,4 +367,5 @@ def city(rng):
     L.reset()
     kids = [ground(), roads(), buildings(rng), park(rng), landmarks(), props(), quay(), walls()]
     L.solid(L.QUAY + 0.15, 0, 0.2, 2 * L.HALF)
-    return obj("City", [], kids)
+    # Nothing in the city moves: the renderer merges its boxes and planes once.
+    return obj("City", [{"type": "StaticGeometry"}], kids)

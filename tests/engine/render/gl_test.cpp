@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/static_geometry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -194,4 +195,70 @@ TEST(Render, GlSpritesShowTheirPictureTheRightWayUp) {
     const uint8_t* missing = px.At(800, 720 - 200);
     EXPECT_EQ(missing[1], 255);
     EXPECT_EQ(missing[0], 0);
+}
+
+TEST(Render, GlMergedCityLooksLikeTheSameShapesDrawnOneByOne) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    Window* window = SharedWindow();
+    if (!window) GTEST_SKIP() << "no window could be opened";
+    auto backend = GlRenderBackend::Create();
+    ASSERT_TRUE(backend);
+    {
+        World world;
+        RenderSystem render(*backend);
+        world.AddSystem(&render);
+        auto* settings = world.CreateObject("settings")->AddComponent<RenderSettings>();
+        settings->fog = false;
+        // Orthographic, 72 pixels a unit: the right box is the left one moved 640 pixels.
+        GameObject* camObj = world.CreateObject("cam");
+        camObj->transform().localPosition = {0, 0, -8};
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 5;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0, 0, 0, 1};
+        GameObject* city = world.CreateObject("City");
+        city->AddComponent<StaticGeometry>();
+        // Two turned boxes, left merged, right one by one: their lit faces should match.
+        for (int side : {-1, 1}) {
+            GameObject* box = world.CreateObject(side < 0 ? "merged" : "loose", side < 0 ? city : nullptr);
+            box->transform().localPosition = {side * 320 / 72.f, 0, 0};
+            box->transform().localScale = {2, 3, 1.5f};
+            box->transform().SetEulerAngles({20, 35, 0});
+            box->AddComponent<MeshRenderer>()->color = {0.9f, 0.5f, 0.2f, 1};
+        }
+        std::string path = (std::filesystem::temp_directory_path() / "sky_gl_static_test.png").string();
+        auto shot = [&] {
+            window->PumpEvents();
+            world.Frame(1 / 60.f);
+            EXPECT_TRUE(window->Screenshot(path));
+            window->Swap();
+            Pixels px = ReadPng(path);
+            std::filesystem::remove(path);
+            return px;
+        };
+        Pixels px = shot();
+        ASSERT_EQ(px.w, 1280);
+        int differing = 0, lit = 0;
+        for (int y = 200; y < 520; y += 4)
+            for (int x = 200; x < 640; x += 4) {
+                const uint8_t* a = px.At(x, y);
+                const uint8_t* b = px.At(x + 640, y);  // the same spot of the other box
+                lit += a[0] > 20;
+                for (int c = 0; c < 3; ++c) differing += std::abs(int(a[c]) - int(b[c])) > 3;
+            }
+        EXPECT_GT(lit, 500) << "the merged box is drawn";
+        EXPECT_LT(differing, lit / 50) << "a few edge pixels at most";
+
+        // Switched off, the merged box is gone from the picture.
+        world.Find("City/merged")->GetComponent<MeshRenderer>()->SetEnabled(false);
+        Pixels off = shot();
+        int left = 0;
+        for (int y = 200; y < 520; y += 4)
+            for (int x = 200; x < 640; x += 4) left += off.At(x, y)[0] > 20;
+        EXPECT_EQ(left, 0);
+        world.RemoveSystem(&render);
+    }
+    backend.reset();
+    Input::Reset();
 }

@@ -103,9 +103,10 @@ TEST_F(UiPassTest, ImagesBecomeScaledQuadsBackToFront) {
     EXPECT_EQ(QuadColor(0), (Color{1, 0, 0, 0.5f}));
     ExpectRect(QuadRect(1), {0, 0, 60, 40});
     EXPECT_EQ(QuadColor(2), (Color{0, 0, 1, 1})) << "the higher canvas draws last";
-    // Plain quads share the glyph atlas (its white texel); a sprite gets its own batch.
+    // Plain quads are drawn untextured (still pointing at the atlas's white texel); a sprite
+    // gets its own batch.
     ASSERT_EQ(Ui().batches.size(), 3u);
-    EXPECT_EQ(Ui().batches[0].texture, kFontTexture);
+    EXPECT_EQ(Ui().batches[0].texture, "");
     EXPECT_EQ(Ui().batches[1].texture, "badge");
     EXPECT_EQ(Ui().vertices[6].u, 0);
     EXPECT_EQ(Ui().vertices[6 + 2].u, 1);

@@ -1,0 +1,282 @@
+#include "engine/render/static_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_set>
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/render/enabled_list.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/view_batches.h"
+
+namespace engine {
+namespace {
+
+std::vector<StaticGeometry*>& Enabled() {
+    static std::vector<StaticGeometry*> list;
+    return list;
+}
+
+// Transforms checked for movement each frame, in turn: a part that moves shows up within
+// a few frames, and a city of thousands costs a few microseconds.
+constexpr size_t kPosesCheckedPerFrame = 256;
+
+// Generations are unique across every StaticGeometry, so a backend keyed by one never mistakes
+// a new object at an old address for the old one.
+uint64_t NextGeneration() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+bool Mergeable(MeshShape s) { return s == MeshShape::Box || s == MeshShape::Plane; }
+
+}  // namespace
+
+SKY_COMPONENT(StaticGeometry) {}
+
+const std::vector<StaticGeometry*>& StaticGeometry::AllEnabled() { return Enabled(); }
+void StaticGeometry::OnEnable() { EnabledAdd(Enabled(), this, slot_); }
+void StaticGeometry::OnDisable() { EnabledRemove(Enabled(), this, slot_, &StaticGeometry::slot_); }
+
+StaticGeometry::~StaticGeometry() { Release(); }
+
+void StaticGeometry::Release() {
+    for (Part& p : parts_)
+        if (p.renderer) {
+            p.renderer->staticGeometry_ = nullptr;
+            p.renderer = nullptr;
+        }
+}
+
+void StaticGeometry::Build() {
+    built_ = true;
+    generation_ = NextGeneration();
+    // Every enabled box and plane under this object, not already merged by another.
+    std::vector<MeshRenderer*> found;
+    std::vector<GameObject*> stack{&gameObject()};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->ActiveInHierarchy()) continue;
+        if (auto* r = o->GetComponent<MeshRenderer>())
+            if (r->IsActiveAndEnabled() && Mergeable(r->mesh) && !r->staticGeometry_) found.push_back(r);
+        for (GameObject* c : o->Children()) stack.push_back(c);
+    }
+    // Into cells by where each part stands, biggest first within a cell.
+    struct Entry {
+        MeshRenderer* renderer;
+        Vec3 centre;
+        float radius;
+    };
+    std::map<std::pair<int, int>, std::vector<Entry>> byCell;
+    for (MeshRenderer* r : found) {
+        float m[16];
+        r->transform().WorldMatrix(m);
+        float s = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                      m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+        Entry e{r, {m[12], m[13], m[14]}, MeshBoundingRadius(r->mesh) * s};
+        byCell[{int(std::floor(e.centre.x / kCellSize)), int(std::floor(e.centre.z / kCellSize))}].push_back(e);
+    }
+    parts_.clear();
+    cells_.clear();
+    vertices_.clear();
+    indices_.clear();
+    for (auto& [key, entries] : byCell) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.radius > b.radius; });
+        Cell& cell = cells_.emplace_back();
+        cell.firstIndex = uint32_t(indices_.size());
+        cell.boundsMin = entries.front().centre;
+        cell.boundsMax = entries.front().centre;
+        for (const Entry& e : entries) {
+            const MeshData& mesh = BuiltinMesh(e.renderer->mesh, 0);
+            Part& p = parts_.emplace_back();
+            p.renderer = e.renderer;
+            p.firstVertex = uint32_t(vertices_.size());
+            p.vertexCount = uint32_t(mesh.vertices.size());
+            p.radius = e.radius;
+            p.centre = e.centre;
+            vertices_.resize(vertices_.size() + mesh.vertices.size());
+            for (uint16_t i : mesh.indices) indices_.push_back(p.firstVertex + i);
+            e.renderer->staticGeometry_ = this;
+            e.renderer->staticPart_ = uint32_t(parts_.size() - 1);
+            WritePart(uint32_t(parts_.size() - 1));
+            const Vec3 r{e.radius, e.radius, e.radius};
+            cell.boundsMin = {std::min(cell.boundsMin.x, e.centre.x - r.x), std::min(cell.boundsMin.y, e.centre.y - r.y),
+                              std::min(cell.boundsMin.z, e.centre.z - r.z)};
+            cell.boundsMax = {std::max(cell.boundsMax.x, e.centre.x + r.x), std::max(cell.boundsMax.y, e.centre.y + r.y),
+                              std::max(cell.boundsMax.z, e.centre.z + r.z)};
+            cell.radii.push_back(e.radius);
+            cell.indexEnds.push_back(uint32_t(indices_.size()));
+        }
+        cell.indexCount = uint32_t(indices_.size()) - cell.firstIndex;
+    }
+    // The transforms whose movement would move a part: each part's and its parents' up to here.
+    std::unordered_set<Transform*> seen;
+    poses_.clear();
+    for (const Part& p : parts_)
+        for (GameObject* o = &p.renderer->gameObject(); o; o = o->Parent()) {
+            Transform* t = &o->transform();
+            if (!seen.insert(t).second) break;
+            poses_.push_back({t, t->localPosition, t->localScale, t->localRotation});
+            if (o == &gameObject()) break;
+        }
+    poseCursor_ = 0;
+    dirtyFrom_ = dirtyTo_ = 0;
+}
+
+void StaticGeometry::WritePart(uint32_t index) {
+    Part& p = parts_[index];
+    StaticVertex* out = vertices_.data() + p.firstVertex;
+    if (!p.shown || !p.renderer) {
+        // Hidden: every corner on one point, so nothing is left to fill.
+        for (uint32_t i = 0; i < p.vertexCount; ++i) out[i] = {p.centre.x, p.centre.y, p.centre.z, 0, 1, 0, 0, 0, 0};
+        MarkDirty(p.firstVertex, p.firstVertex + p.vertexCount);
+        return;
+    }
+    p.color = p.renderer->color;
+    float m[16];
+    p.renderer->transform().WorldMatrix(m);
+    p.centre = {m[12], m[13], m[14]};
+    // Normals as the shaded path turns them: the inverse-transpose of rotation x scale.
+    const float s2[3] = {std::max(m[0] * m[0] + m[1] * m[1] + m[2] * m[2], 1e-8f),
+                         std::max(m[4] * m[4] + m[5] * m[5] + m[6] * m[6], 1e-8f),
+                         std::max(m[8] * m[8] + m[9] * m[9] + m[10] * m[10], 1e-8f)};
+    const MeshData& mesh = BuiltinMesh(p.renderer->mesh, 0);
+    const uint32_t count = std::min<uint32_t>(p.vertexCount, uint32_t(mesh.vertices.size()));
+    for (uint32_t i = 0; i < count; ++i) {
+        const MeshVertex& v = mesh.vertices[i];
+        Vec3 n{v.nx / s2[0], v.ny / s2[1], v.nz / s2[2]};
+        Vec3 wn = Vec3{m[0] * n.x + m[4] * n.y + m[8] * n.z, m[1] * n.x + m[5] * n.y + m[9] * n.z,
+                       m[2] * n.x + m[6] * n.y + m[10] * n.z}
+                      .Normalized();
+        out[i] = {m[0] * v.px + m[4] * v.py + m[8] * v.pz + m[12],
+                  m[1] * v.px + m[5] * v.py + m[9] * v.pz + m[13],
+                  m[2] * v.px + m[6] * v.py + m[10] * v.pz + m[14],
+                  wn.x, wn.y, wn.z, p.color.r, p.color.g, p.color.b};
+    }
+    MarkDirty(p.firstVertex, p.firstVertex + p.vertexCount);
+}
+
+void StaticGeometry::MarkDirty(uint32_t from, uint32_t to) {
+    if (dirtyFrom_ == dirtyTo_) {
+        dirtyFrom_ = from;
+        dirtyTo_ = to;
+    } else {
+        dirtyFrom_ = std::min(dirtyFrom_, from);
+        dirtyTo_ = std::max(dirtyTo_, to);
+    }
+}
+
+void StaticGeometry::PartShown(uint32_t part, bool shown) {
+    if (part >= parts_.size() || parts_[part].shown == shown) return;
+    parts_[part].shown = shown;
+    WritePart(part);
+}
+
+void StaticGeometry::PartGone(uint32_t part) {
+    if (part >= parts_.size()) return;
+    Part& p = parts_[part];
+    p.shown = false;
+    p.renderer = nullptr;
+    WritePart(part);  // collapsed where it stood
+    // Its transforms may go with it: the poses are gathered again from the parts left.
+    poses_.clear();
+    posesStale_ = true;
+}
+
+void StaticGeometry::Refresh() {
+    if (!built_) Build();
+    if (posesStale_) {
+        posesStale_ = false;
+        std::unordered_set<Transform*> seen;
+        for (const Part& p : parts_) {
+            if (!p.renderer) continue;
+            for (GameObject* o = &p.renderer->gameObject(); o; o = o->Parent()) {
+                Transform* t = &o->transform();
+                if (!seen.insert(t).second) break;
+                poses_.push_back({t, t->localPosition, t->localScale, t->localRotation});
+                if (o == &gameObject()) break;
+            }
+        }
+        poseCursor_ = 0;
+    }
+    for (uint32_t i = 0; i < parts_.size(); ++i) {
+        const Part& p = parts_[i];
+        if (p.renderer && p.shown && !(p.renderer->color == p.color)) WritePart(i);
+    }
+    bool moved = false;
+    for (size_t k = 0; k < std::min(kPosesCheckedPerFrame, poses_.size()); ++k) {
+        Pose& pose = poses_[poseCursor_];
+        poseCursor_ = (poseCursor_ + 1) % poses_.size();
+        const Transform& t = *pose.transform;
+        if (t.localPosition == pose.position && t.localRotation == pose.rotation && t.localScale == pose.scale) continue;
+        pose.position = t.localPosition;
+        pose.rotation = t.localRotation;
+        pose.scale = t.localScale;
+        moved = true;
+    }
+    if (!moved) return;
+    // Something was moved after all: every part where it now is, the cells grown to hold them.
+    for (uint32_t i = 0; i < parts_.size(); ++i) WritePart(i);
+    uint32_t part = 0;
+    for (Cell& c : cells_)
+        for (size_t k = 0; k < c.radii.size(); ++k, ++part) {
+            const Part& p = parts_[part];
+            c.boundsMin = {std::min(c.boundsMin.x, p.centre.x - p.radius), std::min(c.boundsMin.y, p.centre.y - p.radius),
+                           std::min(c.boundsMin.z, p.centre.z - p.radius)};
+            c.boundsMax = {std::max(c.boundsMax.x, p.centre.x + p.radius), std::max(c.boundsMax.y, p.centre.y + p.radius),
+                           std::max(c.boundsMax.z, p.centre.z + p.radius)};
+        }
+}
+
+void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const {
+    out.clear();
+    const Mat4 vp = view.projection * view.view;
+    const auto planes = FrustumPlanes(vp);
+    const float pixelsPerUnit = view.projection.At(1, 1) * view.pixelRect.height * 0.5f;
+    const Vec3 eye = view.position;
+    const float wx = vp.At(3, 0), wy = vp.At(3, 1), wz = vp.At(3, 2), ww = vp.At(3, 3);
+    const float wSlope = std::sqrt(wx * wx + wy * wy + wz * wz);  // 0 when orthographic
+    for (const Cell& c : cells_) {
+        if (!c.indexCount) continue;
+        bool inside = true;
+        for (const FrustumPlane& p : planes) {
+            // The box corner furthest along the plane's normal.
+            float x = p.a >= 0 ? c.boundsMax.x : c.boundsMin.x, y = p.b >= 0 ? c.boundsMax.y : c.boundsMin.y,
+                  z = p.c >= 0 ? c.boundsMax.z : c.boundsMin.z;
+            if (p.a * x + p.b * y + p.c * z + p.d < 0) {
+                inside = false;
+                break;
+            }
+        }
+        if (!inside) continue;
+        // Nearest point of the box to the eye: all of it in the fog means none of it shows.
+        Vec3 near{std::clamp(eye.x, c.boundsMin.x, c.boundsMax.x), std::clamp(eye.y, c.boundsMin.y, c.boundsMax.y),
+                  std::clamp(eye.z, c.boundsMin.z, c.boundsMax.z)};
+        if ((near - eye).SqrLength() > foggedBeyond * foggedBeyond) continue;
+        // The least depth anything in the cell has: a part is cut only where even there it would
+        // be under the speck size.
+        Vec3 centre = (c.boundsMin + c.boundsMax) * 0.5f;
+        float halfDiagonal = (c.boundsMax - c.boundsMin).Length() * 0.5f;
+        float w = wx * centre.x + wy * centre.y + wz * centre.z + ww - wSlope * halfDiagonal;
+        w = std::max(w, 1e-3f);
+        size_t parts = c.radii.size();
+        if (view.smallObjectCullPixels > 0 && pixelsPerUnit > 0) {
+            float minRadius = view.smallObjectCullPixels * w / (2 * pixelsPerUnit);
+            parts = size_t(std::upper_bound(c.radii.begin(), c.radii.end(), minRadius, std::greater<float>()) -
+                           c.radii.begin());
+            // upper_bound with greater<> stops at the first radius below the threshold.
+        }
+        if (!parts) continue;
+        float ahead = view.view.At(2, 0) * centre.x + view.view.At(2, 1) * centre.y + view.view.At(2, 2) * centre.z +
+                      view.view.At(2, 3);
+        out.push_back({c.firstIndex, c.indexEnds[parts - 1] - c.firstIndex, ahead - halfDiagonal});
+    }
+    std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+// The meshes under this object never move (a city's buildings, streets and props): their boxes
+// and planes are merged once into one world-space vertex buffer, in cells of a grid, so the
+// frame neither walks nor streams them and a cell is one range of one draw. Round shapes keep
+// their per-view detail levels and are drawn one by one as before.
+//
+//   {"type": "StaticGeometry"}
+//
+// Colours may change (lamps and windows at night) and renderers may be switched off and on;
+// both are picked up each frame. A part that moves anyway is noticed within a few frames and
+// put where it now is.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/mat4.h"
+
+namespace engine {
+
+class MeshRenderer;
+class Transform;
+struct RenderView;
+struct SceneLighting;
+
+struct StaticVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float r, g, b;
+};
+
+class StaticGeometry : public Component {
+public:
+    // Metres across x and z: small enough that a cell culls nearly as tightly as its parts
+    // would one by one, big enough that a view draws a few hundred runs.
+    static constexpr float kCellSize = 16;
+
+    // A renderer's share of the buffers.
+    struct Part {
+        MeshRenderer* renderer = nullptr;  // null once it is destroyed
+        uint32_t firstVertex = 0, vertexCount = 0;
+        float radius = 0;  // bounding sphere about the part's centre
+        Vec3 centre;
+        Color color;
+        bool shown = true;
+    };
+    // One grid cell: its parts' indices are one run, biggest part first, so a view far enough
+    // away that the small ones would be specks draws a shorter run of the same range.
+    struct Cell {
+        uint32_t firstIndex = 0, indexCount = 0;
+        Vec3 boundsMin, boundsMax;
+        std::vector<float> radii;         // each part's radius, falling
+        std::vector<uint32_t> indexEnds;  // the run's end after each part
+    };
+    // One visible cell's run, for a draw.
+    struct Range {
+        uint32_t firstIndex, indexCount;
+        float depth;  // nearest first
+    };
+
+    ~StaticGeometry() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Merges what is under this object (first use); then applies colour, visibility and
+    // movement changes. Called by the render system each frame before drawing.
+    void Refresh();
+    bool Built() const { return built_; }
+
+    const std::vector<StaticVertex>& Vertices() const { return vertices_; }
+    const std::vector<uint32_t>& Indices() const { return indices_; }
+    const std::vector<Part>& Parts() const { return parts_; }
+    const std::vector<Cell>& Cells() const { return cells_; }
+    // Changes since the backend last uploaded: the vertex span to send again (empty: none), and
+    // a number that grows with every rebuild (the whole buffer anew).
+    uint32_t DirtyFrom() const { return dirtyFrom_; }
+    uint32_t DirtyTo() const { return dirtyTo_; }
+    void ClearDirty() { dirtyFrom_ = dirtyTo_ = 0; }
+    uint64_t Generation() const { return generation_; }
+
+    // The cells this view sees, nearest first, each cut down to the parts big enough on screen
+    // (the view's smallObjectCullPixels), none wholly in the fog.
+    void VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const;
+
+    static const std::vector<StaticGeometry*>& AllEnabled();
+
+    // MeshRenderer's lifecycle tells its part.
+    void PartShown(uint32_t part, bool shown);
+    void PartGone(uint32_t part);
+
+private:
+    void Build();
+    void Release();  // lets go of the renderers
+    void WritePart(uint32_t part);
+    void MarkDirty(uint32_t from, uint32_t to);
+    struct Pose {
+        Transform* transform;
+        Vec3 position, scale;
+        Quat rotation;
+    };
+
+    std::vector<StaticVertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<Part> parts_;
+    std::vector<Cell> cells_;
+    std::vector<Pose> poses_;  // every transform from a part up to this object, as merged
+    size_t poseCursor_ = 0;
+    bool posesStale_ = false;
+    uint32_t dirtyFrom_ = 0, dirtyTo_ = 0;
+    uint64_t generation_ = 0;
+    bool built_ = false;
+    size_t slot_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/static_geometry.h"
+
+using namespace engine;
+
+namespace {
+
+// Notes the span a real backend would send again, which is cleared once the frame is drawn.
+class SpanBackend : public NullRenderBackend {
+public:
+    uint32_t from = 0, to = 0;
+    void DrawScene(const SceneFrame& scene) override {
+        NullRenderBackend::DrawScene(scene);
+        from = to = 0;
+        if (!scene.statics.empty()) {
+            from = scene.statics[0]->DirtyFrom();
+            to = scene.statics[0]->DirtyTo();
+        }
+    }
+};
+
+class StaticGeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Input::SetScreenSize({1280, 720});
+        backend.keepFrames = true;
+        world.AddSystem(&render);
+        camera = world.CreateObject("cam")->AddComponent<Camera>();  // at the origin, looking along +z
+        root = world.CreateObject("City");
+        geometry = root->AddComponent<StaticGeometry>();
+    }
+    void TearDown() override {
+        world.RemoveSystem(&render);
+        Input::Reset();
+    }
+    MeshRenderer* Add(MeshShape shape, Vec3 pos, float scale = 1, GameObject* parent = nullptr, Color c = Color::White()) {
+        GameObject* o = world.CreateObject("part", parent ? parent : root);
+        o->transform().localPosition = pos;
+        o->transform().localScale = {scale, scale, scale};
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = shape;
+        r->color = c;
+        return r;
+    }
+    const StaticGeometry::Part& PartOf(const MeshRenderer* r) const {
+        for (const auto& p : geometry->Parts())
+            if (p.renderer == r) return p;
+        static StaticGeometry::Part none;
+        ADD_FAILURE() << "not merged";
+        return none;
+    }
+    // Where the part's corners are now, as the buffer holds them.
+    std::pair<Vec3, Vec3> Extent(const StaticGeometry::Part& p) const {
+        Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        for (uint32_t i = 0; i < p.vertexCount; ++i) {
+            const StaticVertex& v = geometry->Vertices()[p.firstVertex + i];
+            lo = {std::min(lo.x, v.px), std::min(lo.y, v.py), std::min(lo.z, v.pz)};
+            hi = {std::max(hi.x, v.px), std::max(hi.y, v.py), std::max(hi.z, v.pz)};
+        }
+        return {lo, hi};
+    }
+    RenderView View(float cullPixels = kDefaultSmallObjectCullPixels) const {
+        camera->smallObjectCullPixels = cullPixels;
+        RenderView v;
+        v.pixelRect = camera->PixelRect();
+        v.view = camera->ViewMatrix();
+        v.projection = camera->ProjectionMatrix();
+        v.position = camera->transform().position();
+        v.smallObjectCullPixels = cullPixels;
+        return v;
+    }
+    // Triangles drawn for the view.
+    size_t Drawn(const RenderView& v, float fogged = 1e30f) const {
+        std::vector<StaticGeometry::Range> ranges;
+        geometry->VisibleRanges(v, fogged, ranges);
+        size_t n = 0;
+        for (auto& r : ranges) n += r.indexCount / 3;
+        return n;
+    }
+    void Frame() { world.Frame(1 / 60.f); }
+
+    World world;
+    SpanBackend backend;
+    RenderSystem render{backend};
+    Camera* camera = nullptr;
+    GameObject* root = nullptr;
+    StaticGeometry* geometry = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StaticGeometryTest, BoxesAndPlanesUnderTheRootAreMergedTheRestDrawnAsBefore) {
+    MeshRenderer* box = Add(MeshShape::Box, {10, 0, 30}, 2);
+    MeshRenderer* band = Add(MeshShape::Box, {0, 0.25f, 0}, 0.5f, &box->gameObject());  // a child, in its unit box
+    MeshRenderer* ground = Add(MeshShape::Plane, {0, -1, 20});
+    MeshRenderer* tree = Add(MeshShape::Sphere, {-5, 0, 20});      // round: keeps its detail levels
+    MeshRenderer* hidden = Add(MeshShape::Box, {0, 0, 20});
+    hidden->gameObject().SetActive(false);                          // off when the city is merged
+    GameObject* outside = world.CreateObject("car");
+    outside->AddComponent<MeshRenderer>();
+    Frame();
+
+    const SceneFrame& s = backend.lastScene;
+    ASSERT_EQ(s.statics.size(), 1u);
+    EXPECT_TRUE(box->Merged() && band->Merged() && ground->Merged());
+    EXPECT_FALSE(tree->Merged() || hidden->Merged());
+    EXPECT_EQ(s.instances[size_t(MeshShape::Box)].size(), 1u) << "only the car's box is streamed";
+    EXPECT_EQ(s.instances[size_t(MeshShape::Sphere)].size(), 1u);
+    EXPECT_TRUE(s.instances[size_t(MeshShape::Plane)].empty());
+
+    // In the world where the renderers are: the box 2 across about (10, 0, 30), the band inside
+    // its parent's scale, normals unit length and pointing out.
+    auto [lo, hi] = Extent(PartOf(box));
+    EXPECT_NEAR(lo.x, 9, 1e-4f);
+    EXPECT_NEAR(hi.x, 11, 1e-4f);
+    EXPECT_NEAR(hi.z, 31, 1e-4f);
+    auto [blo, bhi] = Extent(PartOf(band));
+    EXPECT_NEAR(bhi.y - blo.y, 1, 1e-4f);
+    EXPECT_NEAR(blo.y, 0, 1e-4f);
+    for (uint32_t i = 0; i < PartOf(box).vertexCount; ++i) {
+        const StaticVertex& v = geometry->Vertices()[PartOf(box).firstVertex + i];
+        EXPECT_NEAR(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz, 1, 1e-4f);
+        EXPECT_GT((v.px - 10) * v.nx + v.py * v.ny + (v.pz - 30) * v.nz, 0);
+    }
+
+    // Switched on later, it is drawn one by one like any renderer.
+    hidden->gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(backend.lastScene.instances[size_t(MeshShape::Box)].size(), 2u);
+}
+
+TEST_F(StaticGeometryTest, CellsOutsideTheViewInTheFogOrTooSmallAreNotDrawn) {
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float scale;
+        bool drawn;
+    } cases[] = {
+        {"ahead", {0, 0, 30}, 1, true},
+        {"behind", {0, 0, -30}, 1, false},
+        {"far off to the side", {200, 0, 30}, 1, false},
+        {"past the fog", {0, 0, 400}, 1, false},
+        {"a speck far away", {0, 0, 290}, 0.02f, false},
+        {"big and far away", {0, 0, 290}, 20, true},
+    };
+    for (const Case& c : cases) {
+        World w;
+        RenderSystem rs{backend};
+        w.AddSystem(&rs);
+        auto* cam = w.CreateObject("cam")->AddComponent<Camera>();
+        GameObject* r = w.CreateObject("City");
+        auto* g = r->AddComponent<StaticGeometry>();
+        GameObject* o = w.CreateObject("part", r);
+        o->transform().localPosition = c.at;
+        o->transform().localScale = {c.scale, c.scale, c.scale};
+        o->AddComponent<MeshRenderer>();
+        w.Frame(1 / 60.f);
+        RenderView v;
+        v.pixelRect = cam->PixelRect();
+        v.view = cam->ViewMatrix();
+        v.projection = cam->ProjectionMatrix();
+        v.position = cam->transform().position();
+        std::vector<StaticGeometry::Range> ranges;
+        g->VisibleRanges(v, 300, ranges);
+        EXPECT_EQ(!ranges.empty(), c.drawn) << c.what;
+        v.smallObjectCullPixels = 0;  // draws every speck
+        g->VisibleRanges(v, 300, ranges);
+        EXPECT_EQ(!ranges.empty(), c.drawn || std::string(c.what) == "a speck far away") << c.what;
+        w.RemoveSystem(&rs);
+    }
+}
+
+TEST_F(StaticGeometryTest, AFarCellDrawsItsBigPartsAndLeavesItsSpecksNearestCellFirst) {
+    Add(MeshShape::Box, {1, 0, 200}, 10);     // a building far away
+    Add(MeshShape::Box, {1, 6, 200}, 0.05f);  // a speck on it
+    Add(MeshShape::Box, {1, 0, 20}, 1);       // near
+    Frame();
+    std::vector<StaticGeometry::Range> ranges;
+    geometry->VisibleRanges(View(), 1e30f, ranges);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_LT(ranges[0].depth, ranges[1].depth);
+    EXPECT_EQ(ranges[1].indexCount, 36u) << "the far cell's big box only";
+    EXPECT_EQ(Drawn(View(0)), 36u);
+}
+
+TEST_F(StaticGeometryTest, ColoursSwitchingOffAndMovesReachTheBuffer) {
+    MeshRenderer* window = Add(MeshShape::Box, {0, 0, 20}, 1, nullptr, {0.2f, 0.3f, 0.4f, 1});
+    MeshRenderer* wall = Add(MeshShape::Box, {3, 0, 20});
+    Frame();
+    const uint64_t generation = geometry->Generation();
+
+    window->color = {2.5f, 2, 1, 1};  // lit at night: above 1
+    Frame();
+    const auto& p = PartOf(window);
+    EXPECT_EQ(geometry->Vertices()[p.firstVertex].r, 2.5f);
+    EXPECT_LE(backend.from, p.firstVertex);
+    EXPECT_GE(backend.to, p.firstVertex + p.vertexCount);
+    EXPECT_LT(backend.to - backend.from, geometry->Vertices().size()) << "not the wall's share";
+    EXPECT_EQ(geometry->Generation(), generation) << "a colour is sent again, not the whole city";
+
+    window->SetEnabled(false);
+    Frame();
+    auto [lo, hi] = Extent(PartOf(window));
+    EXPECT_EQ(lo, hi) << "switched off: nothing left to fill";
+    window->SetEnabled(true);
+    Frame();
+    auto [lo2, hi2] = Extent(PartOf(window));
+    EXPECT_NEAR(hi2.x - lo2.x, 1, 1e-4f);
+
+    // Moved after all: put where it now is within a few frames.
+    wall->transform().localPosition = {3, 5, 20};
+    for (int i = 0; i < 20; ++i) Frame();
+    auto [wlo, whi] = Extent(PartOf(wall));
+    EXPECT_NEAR(wlo.y, 4.5f, 1e-4f);
+
+    // Destroyed: its share collapses and nothing refers to it any more.
+    world.Destroy(&wall->gameObject());
+    Frame();
+    Frame();
+    size_t live = 0;
+    for (const auto& part : geometry->Parts()) live += part.renderer != nullptr;
+    EXPECT_EQ(live, 1u);
+    Frame();
+}
+
+TEST_F(StaticGeometryTest, TheRootGoingFirstLeavesItsRenderersDrawnOneByOne) {
+    MeshRenderer* box = Add(MeshShape::Box, {0, 0, 20});
+    Frame();
+    ASSERT_TRUE(box->Merged());
+    box->gameObject().SetParent(world.CreateObject("loose"));
+    world.Destroy(root);
+    Frame();
+    Frame();
+    EXPECT_FALSE(box->Merged());
+    EXPECT_EQ(backend.lastScene.instances[size_t(MeshShape::Box)].size(), 1u);
+}
