@@ -31,8 +31,6 @@ public:
     Collider();
     ~Collider() override;
 
-    bool isTrigger = false;
-
     // The enabled Rigidbody on this object or its nearest ancestor; nullptr when static.
     Rigidbody* attachedRigidbody() const;
 
@@ -52,11 +50,16 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    const unsigned char* shapeFields_ = nullptr;
-    uint8_t shapeFieldBytes_ = 0;
     PhysicsWorld* physics_ = nullptr;
-    uint32_t id_ = 0;  // creation order: contact callbacks follow it
     std::unique_ptr<physics_detail::ColliderState> state_;
+    const unsigned char* shapeFields_ = nullptr;
+    uint32_t id_ = 0;  // creation order: contact callbacks follow it
+    uint8_t shapeFieldBytes_ = 0;
+
+public:
+    // Last, so that it shares a cache line with the shape fields after it, which the physics
+    // sync reads with it every step.
+    bool isTrigger = false;
 };
 
 }  // namespace engine

@@ -225,14 +225,27 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders;    // 3D, registered
     // Beside colliders, index for index: where each one's every-step check reads, so those
-    // reads can be asked for ahead without first waiting for the collider itself.
+    // reads can be asked for ahead without first waiting for the collider itself. For a collider
+    // on a root object, static (the city) or a solid part of a body on that same object (a
+    // walker, a car), it also keeps a copy of what its state was taken from, so that the check
+    // reads nothing else: one record here, the object's transform, the collider's fields.
     struct Watch {
-        const Collider* collider;
-        const ColliderState* state;
-        const Transform* transform;
-        const unsigned char* fields;
+        const Collider* collider = nullptr;
+        const GameObject* object = nullptr;
+        ColliderState* state = nullptr;
+        const unsigned char* fields = nullptr;
+        bool fast = false;  // the copies below hold; otherwise the full check runs
+        uint64_t poseMask = 0;  // all ones when where the object is counts (not for a body's own part)
+        bool trigger = false;
+        uint8_t fieldBytes = 0;
+        int layer = 0;
+        Vec3 pos;
+        Quat rot;
+        Vec3 scale;
+        unsigned char shapeFields[physics_detail::kShapeFieldBytes];
     };
     std::vector<Watch> watch;
+    void Recache(const Collider& c);
     std::vector<BoxCollider2D*> colliders2D;
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> pendingColliders;  // registered or re-homed since the last sync
@@ -263,7 +276,7 @@ struct PhysicsWorld::Impl {
     void Rebuild(Rigidbody& b);
     void Configure(Rigidbody& b);
     btVector3 Inertia(const btCollisionShape* shape, float mass) const;
-    void Requeue(Collider& c);
+    void Requeue(Collider& c);  // also drops its fast check until its next refresh
     void ApplyForces(float dt);
     void WriteBack();
     void MarkShapeDirty(Rigidbody& b);

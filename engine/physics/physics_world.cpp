@@ -150,7 +150,12 @@ void PhysicsWorld::Add(Collider* c) {
     c->physics_ = this;
     s.index = m.colliders.size();
     m.colliders.push_back(c);
-    m.watch.push_back({c, &s, &c->transform(), c->shapeFields_});
+    Impl::Watch w;
+    w.collider = c;
+    w.object = &c->gameObject();
+    w.state = &s;
+    w.fields = c->shapeFields_;
+    m.watch.push_back(w);
     m.Requeue(*c);
 }
 
@@ -233,6 +238,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 
 void PhysicsWorld::Impl::Requeue(Collider& c) {
     ColliderState& s = *c.state_;
+    watch[s.index].fast = false;
     if (s.queued) return;
     s.queued = true;
     pendingColliders.push_back(&c);
@@ -274,17 +280,38 @@ void PhysicsWorld::Impl::SyncAll() {
     const size_t n = colliders.size();
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {  // the records themselves, further ahead
+            __builtin_prefetch(&watch[i + 2 * kAhead]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&watch[i + 2 * kAhead]) + 64);
+        }
         if (i + kAhead < n) {
             const Watch& w = watch[i + kAhead];
-            __builtin_prefetch(w.collider);
             __builtin_prefetch(&w.collider->isTrigger);
             __builtin_prefetch(w.fields);
-            __builtin_prefetch(w.state);
-            __builtin_prefetch(reinterpret_cast<const char*>(w.state) + 64);
-            __builtin_prefetch(w.transform);
-            __builtin_prefetch(&w.transform->localScale);
+            __builtin_prefetch(&w.object->transform());
+            __builtin_prefetch(&w.object->transform().localScale);
+            if (!w.fast) {
+                __builtin_prefetch(w.collider);
+                __builtin_prefetch(w.state);
+                __builtin_prefetch(reinterpret_cast<const char*>(w.state) + 64);
+            }
         }
-        if (!Holds(*colliders[i])) Refresh(*colliders[i]);
+        const Watch& w = watch[i];
+        if (w.fast) {
+            const GameObject& o = *w.object;
+            const Transform& t = o.transform();
+            uint64_t pose = Diff(&t.localPosition, &w.pos, sizeof(Vec3)) | Diff(&t.localRotation, &w.rot, sizeof(Quat));
+            uint64_t d = (pose & w.poseMask) | Diff(&t.localScale, &w.scale, sizeof(Vec3)) |
+                         Diff(w.fields, w.shapeFields, w.fieldBytes) |
+                         uint64_t(w.collider->isTrigger != w.trigger) | uint64_t(o.Layer() != w.layer) |
+                         uint64_t(o.Parent() != nullptr);
+            if (d == 0) continue;
+        }
+        Collider& c = *colliders[i];
+        if (!Holds(c))
+            Refresh(c);
+        else if (!w.fast)
+            Recache(c);
     }
     for (Rigidbody* b : bodies) Refresh(*b);
     for (Rigidbody* b : pendingBodies) b->state_->queued = false;
@@ -362,6 +389,23 @@ inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
         return Diff(&s.lossyScale, &scale, sizeof(Vec3)) == 0;
     }
     return s.stamp.Holds(go);
+}
+
+void PhysicsWorld::Impl::Recache(const Collider& c) {
+    const ColliderState& s = *c.state_;
+    Watch& w = watch[s.index];
+    bool ownPart = s.body && s.solidPart && &s.body->gameObject() == w.object;
+    w.fast = (!s.body || ownPart) && !s.resolve && s.shape && s.stamp.depth == 1 && c.shapeFieldBytes_;
+    if (!w.fast) return;
+    w.poseMask = ownPart ? 0 : ~uint64_t(0);
+    w.trigger = s.tag.trigger;
+    w.layer = s.tag.layer;
+    w.fieldBytes = c.shapeFieldBytes_;
+    const PoseStamp::Level& l = s.stamp.levels[0];
+    w.pos = l.pos;
+    w.rot = l.rot;
+    w.scale = l.scale;
+    std::memcpy(w.shapeFields, s.shapeFields, w.fieldBytes);
 }
 
 void PhysicsWorld::Impl::Refresh(Collider& c) {
@@ -456,6 +500,7 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
         }
     }
     if (oldShape) shapes.Release(oldShape);
+    Recache(c);
 }
 
 btVector3 PhysicsWorld::Impl::Inertia(const btCollisionShape* shape, float mass) const {
@@ -587,7 +632,15 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
     Vec3 p = t.position();
     Quat r = t.rotation();
     if (!(p == s.lastPos) || !(r == s.lastRot)) {
-        btTransform pose(ToBt(r), ToBt(p));
+        btTransform pose;
+        if (s.kinematic && r == s.lastRot) {
+            // Only moved (a walker, a car going straight): the rotation Bullet has is the one
+            // made from this very quaternion last time, so only the origin is set.
+            pose = body.getWorldTransform();
+            pose.setOrigin(ToBt(p));
+        } else {
+            pose = btTransform(ToBt(r), ToBt(p));
+        }
         body.setWorldTransform(pose);
         if (!s.kinematic) {
             body.setInterpolationWorldTransform(pose);

@@ -20,41 +20,51 @@ TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
     struct Case {
         const char* name;
         std::function<void(BoxCollider& wall, GameObject& parent)> change;
-        float hitZ;  // after the sync; the wall starts with its front face at z = 9
+        float hitZ, rootHitZ;  // after the sync, for a wall under `parent` and a wall of its own
     };
+    // The wall starts with its front face at z = 9.
     const Case cases[] = {
-        {"moved", [](BoxCollider& w, GameObject&) { w.transform().localPosition.z = 15; }, 14},
-        {"parent moved", [](BoxCollider&, GameObject& p) { p.transform().localPosition.z = 5; }, 14},
-        {"parent turned away", [](BoxCollider&, GameObject& p) { p.transform().SetEulerAngles({0, 90, 0}); }, -1},
-        {"parent scaled", [](BoxCollider&, GameObject& p) { p.transform().localScale = {1, 1, 2}; }, 18},
-        {"own scale", [](BoxCollider& w, GameObject&) { w.transform().localScale = {1, 1, 3}; }, 7},
-        {"size field", [](BoxCollider& w, GameObject&) { w.size = {2, 2, 6}; }, 7},
-        {"center field", [](BoxCollider& w, GameObject&) { w.center = {0, 0, 4}; }, 13},
-        {"center moved off the line", [](BoxCollider& w, GameObject&) { w.center = {0, 5, 0}; }, -1},
-        {"made a trigger", [](BoxCollider& w, GameObject&) { w.isTrigger = true; }, -1},
-        {"layer cast past", [](BoxCollider& w, GameObject&) { w.gameObject().SetLayer(2); }, -1},
-        {"unchanged", [](BoxCollider&, GameObject&) {}, 9},
+        {"moved", [](BoxCollider& w, GameObject&) { w.transform().localPosition.z = 15; }, 14, 14},
+        {"parent moved", [](BoxCollider&, GameObject& p) { p.transform().localPosition.z = 5; }, 14, 9},
+        {"parent turned away", [](BoxCollider&, GameObject& p) { p.transform().SetEulerAngles({0, 90, 0}); }, -1, 9},
+        {"parent scaled", [](BoxCollider&, GameObject& p) { p.transform().localScale = {1, 1, 2}; }, 18, 9},
+        {"put under a moved object, same local pose",
+         [](BoxCollider& w, GameObject& p) {
+             p.transform().localPosition.z = 5;
+             if (!w.gameObject().Parent()) w.gameObject().SetParent(&p, false);
+         },
+         14, 14},
+        {"own scale", [](BoxCollider& w, GameObject&) { w.transform().localScale = {1, 1, 3}; }, 7, 7},
+        {"size field", [](BoxCollider& w, GameObject&) { w.size = {2, 2, 6}; }, 7, 7},
+        {"center field", [](BoxCollider& w, GameObject&) { w.center = {0, 0, 4}; }, 13, 13},
+        {"center moved off the line", [](BoxCollider& w, GameObject&) { w.center = {0, 5, 0}; }, -1, -1},
+        {"made a trigger", [](BoxCollider& w, GameObject&) { w.isTrigger = true; }, -1, -1},
+        {"layer cast past", [](BoxCollider& w, GameObject&) { w.gameObject().SetLayer(2); }, -1, -1},
+        {"unchanged", [](BoxCollider&, GameObject&) {}, 9, 9},
     };
-    for (const Case& c : cases) {
-        world.DestroyScene();
-        GameObject* parent = Object("parent", {0, 0, 0});
-        BoxCollider* wall = Object("wall", {0, 0, 10}, parent)->AddComponent<BoxCollider>();
-        wall->size = {2, 2, 2};
-        for (int i = 0; i < 3; ++i) Box("other", {30.f + i * 3, 0, 0});  // more statics that stay put
-        Step(2);
-        ASSERT_NEAR(HitZ(), 9, 1e-3f) << c.name;
-        c.change(*wall, *parent);
-        // Layer 2 is left out of this mask.
-        auto cast = [&] {
-            RaycastHit hit;
-            return Physics::Linecast({0, 0, 0}, {0, 0, 40}, hit, ~(1 << 2)) ? hit.point.z : -1.f;
-        };
-        Step();
-        EXPECT_NEAR(cast(), c.hitZ, 1e-3f) << c.name << " after a step";
-        // The change is kept: a second step with nothing new changes nothing.
-        Step();
-        EXPECT_NEAR(cast(), c.hitZ, 1e-3f) << c.name << " a step later";
-    }
+    for (bool root : {false, true})
+        for (const Case& c : cases) {
+            world.DestroyScene();
+            GameObject* parent = Object("parent", {0, 0, 0});
+            BoxCollider* wall = Object("wall", {0, 0, 10}, root ? nullptr : parent)->AddComponent<BoxCollider>();
+            wall->size = {2, 2, 2};
+            for (int i = 0; i < 3; ++i) Box("other", {30.f + i * 3, 0, 0});  // more statics that stay put
+            Step(2);
+            const std::string name = std::string(c.name) + (root ? " (root)" : " (child)");
+            ASSERT_NEAR(HitZ(), 9, 1e-3f) << name;
+            c.change(*wall, *parent);
+            // Layer 2 is left out of this mask.
+            auto cast = [&] {
+                RaycastHit hit;
+                return Physics::Linecast({0, 0, 0}, {0, 0, 40}, hit, ~(1 << 2)) ? hit.point.z : -1.f;
+            };
+            float expected = root ? c.rootHitZ : c.hitZ;
+            Step();
+            EXPECT_NEAR(cast(), expected, 1e-3f) << name << " after a step";
+            // The change is kept: a second step with nothing new changes nothing.
+            Step();
+            EXPECT_NEAR(cast(), expected, 1e-3f) << name << " a step later";
+        }
 }
 
 TEST_F(PhysicsSync, KinematicBodyMovedIsWhereACastLooksAtOnceAfterASync) {
