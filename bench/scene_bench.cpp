@@ -28,6 +28,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/time.h"
 #include "engine/platform/user_settings.h"
+#include "engine/render/sun_shadows.h"
 #include "engine/runtime/runtime.h"
 #include "game/core/game_constants.h"
 
@@ -249,6 +250,8 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
     // Frames are measured uncapped: without vsync (none under Xvfb) the runtime would otherwise
     // sleep each short frame up to its 144 a second cap, and the floor would be that sleep.
     engine::UserSettings::SetInt(engine::display_settings::kFrameCap, 0);
+    // "shadows": with the sun's shadow map, whatever the default.
+    if (what.find("shadows") != std::string::npos) engine::SetSunShadows(true);
     std::vector<double> ms, at;
     long long allocs = 0;
     long long frames = 0;
@@ -355,6 +358,7 @@ int main(int argc, char** argv) {
         cases.push_back({"window fill floor", "fill floor", true, "fill", 1});
         for (int times : {1, 4, 16})
             cases.push_back({"window " + std::to_string(times) + "x", "", true, "gameplay", times});
+        cases.push_back({"window 1x, sun shadows", "window 1x shadows", true, "shadows", 1});
         cases.push_back({"window 1x, scale 0.5", "window 1x half", true, "half", 1});
         cases.push_back({"window 1x, scale 0.5, day 10", "window 1x half day10", true, "half-day10", 1});
     } else {
@@ -372,6 +376,8 @@ int main(int argc, char** argv) {
         if (!v.ok && wanted(k)) status = 1;
     if (r["window 1x"].ok && r["fill floor"].ok && r["fill floor"].p99 > 0)
         std::printf("ratio: gameplay_p99_vs_fill_floor = %.2f\n", r["window 1x"].p99 / r["fill floor"].p99);
+    if (r["window 1x shadows"].ok && r["fill floor"].ok && r["fill floor"].p99 > 0)
+        std::printf("ratio: gameplay_sun_shadows_p99_vs_fill_floor = %.2f\n", r["window 1x shadows"].p99 / r["fill floor"].p99);
     if (r["window 1x half day10"].ok)
         std::printf("ratio: night_scale_0.5_p99_vs_budget = %.2f\n", r["window 1x half day10"].p99 / 16.7);
     if (r["headless 1x"].ok && r["headless 16x"].ok && r["headless 1x"].p99 > 0)

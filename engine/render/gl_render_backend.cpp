@@ -15,6 +15,7 @@
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_soft_sprite_pass.h"
 #include "engine/render/static_geometry.h"
+#include "engine/render/sun_shadows.h"
 #include "engine/render/view_batches.h"
 
 namespace engine {
@@ -32,6 +33,11 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 out vec3 vLit;
 out float vVisible;
+#ifdef SUN_SHADOWS
+uniform mat4 uLightViewProjection;
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     // Inverse-transpose of rotation * scale without a matrix inverse: divide by scale squared.
@@ -39,7 +45,14 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     float lambert = max(dot(n, -uSunDirection), 0.0);
+#ifdef SUN_SHADOWS
+    // The sun's share apart, for the fragment to take away where the map says it is blocked.
+    vLit = aColor.rgb * uAmbient;
+    vSun = aColor.rgb * uSunColor * lambert;
+    vShadow = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+#else
     vLit = aColor.rgb * (uAmbient + uSunColor * lambert);
+#endif
     vVisible = FogVisible(length(world.xyz - uCameraPosition));
     gl_Position = uViewProjection * world;
 }
@@ -51,8 +64,17 @@ in vec3 vLit;
 in float vVisible;
 uniform vec3 uFogColor;
 out vec4 fragColor;
+#ifdef SUN_SHADOWS
+in vec3 vSun;
+in vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+#endif
 void main() {
-    fragColor = vec4(mix(uFogColor, vLit, vVisible), 1.0);
+    vec3 lit = vLit;
+#ifdef SUN_SHADOWS
+    lit += vSun * texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+#endif
+    fragColor = vec4(mix(uFogColor, lit, vVisible), 1.0);
 }
 )";
 
@@ -68,13 +90,46 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 out vec3 vLit;
 out float vVisible;
+#ifdef SUN_SHADOWS
+uniform mat4 uLightViewProjection;
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 void main() {
     float lambert = max(dot(aNormal, -uSunDirection), 0.0);
+#ifdef SUN_SHADOWS
+    vLit = aColor * uAmbient;
+    vSun = aColor * uSunColor * lambert;
+    vShadow = (uLightViewProjection * vec4(aPosition, 1.0)).xyz * 0.5 + 0.5;
+#else
     vLit = aColor * (uAmbient + uSunColor * lambert);
+#endif
     vVisible = FogVisible(length(aPosition - uCameraPosition));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
+
+// The sun's depth map: where the casters are, nothing else.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+const char* kDepthStaticVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+const char* kShadowDefine = "#define SUN_SHADOWS 1\n";
 
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -135,8 +190,10 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
 // What the scene program and the static program share, looked up once for each.
 struct SceneUniforms {
     GLint viewProjection = -1, sunDirection = -1, sunColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1,
-          fog = -1;
+          fog = -1, lightViewProjection = -1, shadowMap = -1;
     void Find(GLuint program) {
+        lightViewProjection = glGetUniformLocation(program, "uLightViewProjection");
+        shadowMap = glGetUniformLocation(program, "uShadowMap");
         viewProjection = glGetUniformLocation(program, "uViewProjection");
         sunDirection = glGetUniformLocation(program, "uSunDirection");
         sunColor = glGetUniformLocation(program, "uSunColor");
@@ -214,7 +271,16 @@ struct ShapeBuffers {
 struct GlRenderBackend::Gl {
     GLuint sceneProgram = 0, uiProgram = 0, staticProgram = 0, uiPlainProgram = 0;
     GLint uUiPlainProjection = -1;
-    SceneUniforms staticUniforms;
+    SceneUniforms staticUniforms, sceneUniforms;
+    // With sun shadows: the same programs reading the map, and the map's own two.
+    GLuint sceneShadowProgram = 0, staticShadowProgram = 0, depthProgram = 0, depthStaticProgram = 0;
+    SceneUniforms sceneShadowUniforms, staticShadowUniforms;
+    GLint uDepthViewProjection = -1, uDepthStaticViewProjection = -1;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    bool shadowsBroken = false;
+    Mat4 lightViewProjection;
+    long long shadowFrame = -1000;
+    std::array<std::vector<MeshInstance>, kMeshShapeCount> casters;
     std::unordered_map<const StaticGeometry*, StaticBuffers> statics;
     std::vector<StaticGeometry::Range> ranges;
     std::vector<GLsizei> rangeCounts;
@@ -260,6 +326,10 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteProgram(g.uiProgram);
     glDeleteProgram(g.staticProgram);
     glDeleteProgram(g.uiPlainProgram);
+    for (GLuint p : {g.sceneShadowProgram, g.staticShadowProgram, g.depthProgram, g.depthStaticProgram})
+        if (p) glDeleteProgram(p);
+    if (g.shadowFbo) glDeleteFramebuffers(1, &g.shadowFbo);
+    if (g.shadowMap) glDeleteTextures(1, &g.shadowMap);
 }
 
 std::unique_ptr<GlRenderBackend> GlRenderBackend::Create() {
@@ -282,6 +352,7 @@ bool GlRenderBackend::Init() {
     if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram) return false;
     g.uUiPlainProjection = glGetUniformLocation(g.uiPlainProgram, "uProjection");
     g.staticUniforms.Find(g.staticProgram);
+    g.sceneUniforms.Find(g.sceneProgram);
     g.uViewProjection = glGetUniformLocation(g.sceneProgram, "uViewProjection");
     g.uSunDirection = glGetUniformLocation(g.sceneProgram, "uSunDirection");
     g.uSunColor = glGetUniformLocation(g.sceneProgram, "uSunColor");
@@ -359,13 +430,23 @@ void GlRenderBackend::BeginFrame(int w, int h) {
 void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     Gl& g = *gl_;
     const SceneLighting& l = scene.lighting;
-    glUseProgram(g.sceneProgram);
-    glUniform3f(g.uSunDirection, l.sunDirection.x, l.sunDirection.y, l.sunDirection.z);
-    glUniform3f(g.uSunColor, l.sunColor.r, l.sunColor.g, l.sunColor.b);
-    glUniform3f(g.uAmbient, l.ambient.r, l.ambient.g, l.ambient.b);
-    glUniform3f(g.uFogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
-    float mode = !l.fog ? 0.f : l.fogMode == FogMode::Linear ? 1.f : l.fogMode == FogMode::Exponential ? 2.f : 3.f;
-    glUniform4f(g.uFog, mode, l.fogStart, l.fogEnd, l.fogDensity);
+    const bool shadows = SunShadowsOn() && scene.hasShadowFocus && SunShadowPass(scene);
+    const GLuint sceneProgram = shadows ? g.sceneShadowProgram : g.sceneProgram;
+    const GLuint staticProgram = shadows ? g.staticShadowProgram : g.staticProgram;
+    const SceneUniforms& sceneU = shadows ? g.sceneShadowUniforms : g.sceneUniforms;
+    const SceneUniforms& staticU = shadows ? g.staticShadowUniforms : g.staticUniforms;
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+        for (auto [program, u] : {std::pair{staticProgram, &staticU}, std::pair{sceneProgram, &sceneU}}) {
+            glUseProgram(program);
+            glUniformMatrix4fv(u->lightViewProjection, 1, GL_FALSE, g.lightViewProjection.m);
+            glUniform1i(u->shadowMap, 1);
+        }
+    }
+    glUseProgram(sceneProgram);
+    sceneU.SetLighting(l);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -402,8 +483,8 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
             ++it;
         }
     if (!scene.statics.empty()) {
-        glUseProgram(g.staticProgram);
-        g.staticUniforms.SetLighting(l);
+        glUseProgram(staticProgram);
+        staticU.SetLighting(l);
     }
     const float fogged = FullyFoggedBeyond(l);
     glEnable(GL_SCISSOR_TEST);
@@ -421,8 +502,8 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
         Mat4 vp = v.projection * v.view;
         if (!scene.statics.empty()) {
             // The static city first, nearest cells first: it hides most of what follows.
-            glUseProgram(g.staticProgram);
-            g.staticUniforms.SetView(vp, v.position);
+            glUseProgram(staticProgram);
+            staticU.SetView(vp, v.position);
             for (const StaticGeometry* st : scene.statics) {
                 st->VisibleRanges(v, fogged, g.ranges);
                 if (g.ranges.empty()) continue;
@@ -437,10 +518,9 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
                                     GLsizei(g.ranges.size()));
                 ++drawCalls_;
             }
-            glUseProgram(g.sceneProgram);
+            glUseProgram(sceneProgram);
         }
-        glUniformMatrix4fv(g.uViewProjection, 1, GL_FALSE, vp.m);
-        glUniform3f(g.uCameraPosition, v.position.x, v.position.y, v.position.z);
+        sceneU.SetView(vp, v.position);
         // Each camera streams only what it sees, nearest first.
         BuildViewBatches(scene, v, g.batches);
         for (size_t i = 0; i < g.shapes.size(); ++i) {
@@ -460,7 +540,7 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
         }
         if (!scene.sprites.Count()) continue;
         drawCalls_ += g.softSprites.Draw(scene, v);
-        glUseProgram(g.sceneProgram);
+        glUseProgram(sceneProgram);
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
@@ -473,6 +553,128 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, width_, height_);
+}
+
+bool GlRenderBackend::ShadowTarget() {
+    Gl& g = *gl_;
+    if (g.shadowFbo) return true;
+    if (g.shadowsBroken) return false;
+    g.sceneShadowProgram = LinkProgram({kShadowDefine, kGlslFog, kSceneVertex}, {kShadowDefine, kSceneFragment}, "scene, shadowed");
+    g.staticShadowProgram =
+        LinkProgram({kShadowDefine, kGlslFog, kStaticVertex}, {kShadowDefine, kSceneFragment}, "static scene, shadowed");
+    g.depthProgram = LinkProgram({kDepthVertex}, {kDepthFragment}, "sun depth");
+    g.depthStaticProgram = LinkProgram({kDepthStaticVertex}, {kDepthFragment}, "static sun depth");
+    bool ok = g.sceneShadowProgram && g.staticShadowProgram && g.depthProgram && g.depthStaticProgram;
+    if (ok) {
+        g.sceneShadowUniforms.Find(g.sceneShadowProgram);
+        g.staticShadowUniforms.Find(g.staticShadowProgram);
+        g.uDepthViewProjection = glGetUniformLocation(g.depthProgram, "uViewProjection");
+        g.uDepthStaticViewProjection = glGetUniformLocation(g.depthStaticProgram, "uViewProjection");
+        glGenTextures(1, &g.shadowMap);
+        glBindTexture(GL_TEXTURE_2D, g.shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSunShadowMapSize, kSunShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // Compared in the lookup, filtered over four texels for a softer edge; all lit past it.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float border[4] = {1, 1, 1, 1};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &g.shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowMap, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (!ok) {
+        // Said once; the frame goes on without them.
+        Log::Warning("sun shadows are off: their map could not be made");
+        g.shadowsBroken = true;
+        if (g.shadowFbo) glDeleteFramebuffers(1, &g.shadowFbo);
+        g.shadowFbo = 0;
+        return false;
+    }
+    return true;
+}
+
+bool GlRenderBackend::SunShadowPass(const SceneFrame& scene) {
+    Gl& g = *gl_;
+    if (!ShadowTarget()) return false;
+    // Drawn every few frames: the casters near the player barely move in between.
+    if (frames_ - g.shadowFrame < kSunShadowRefreshFrames && frames_ >= g.shadowFrame) return true;
+    g.shadowFrame = frames_;
+    const RenderView light = SunShadowView(scene.lighting, scene.shadowFocus);
+    g.lightViewProjection = light.projection * light.view;
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, kSunShadowMapSize, kSunShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2, 4);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    // Casters near the focus only, round ones at their middle detail.
+    const float reach = kSunShadowRadius * 1.5f;
+    glUseProgram(g.depthProgram);
+    glUniformMatrix4fv(g.uDepthViewProjection, 1, GL_FALSE, g.lightViewProjection.m);
+    for (int shape = 0; shape < kMeshShapeCount; ++shape) {
+        auto& list = g.casters[size_t(shape)];
+        list.clear();
+        if (MeshShape(shape) == MeshShape::Plane) continue;  // the ground catches, it casts nothing
+        const float shapeRadius = MeshBoundingRadius(MeshShape(shape));
+        for (const MeshInstance& inst : scene.instances[size_t(shape)]) {
+            const float* m = inst.model;
+            float dx = m[12] - scene.shadowFocus.x, dz = m[14] - scene.shadowFocus.z;
+            float r = shapeRadius * std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2],
+                                                        m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
+                                                        m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
+            if (dx * dx + dz * dz <= (reach + r) * (reach + r)) list.push_back(inst);
+        }
+        if (list.empty()) continue;
+        const int lod = MeshShape(shape) == MeshShape::Box ? 0 : 1;
+        ShapeBuffers& s = g.shapes[size_t(shape) * kMeshLods + lod];
+        glBindVertexArray(s.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances);
+        if (list.size() > s.capacity) s.capacity = std::max(list.size(), s.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.capacity * sizeof(MeshInstance)), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.size() * sizeof(MeshInstance)), list.data());
+        glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_SHORT, nullptr, GLsizei(list.size()));
+        ++drawCalls_;
+    }
+    if (!scene.statics.empty()) {
+        glUseProgram(g.depthStaticProgram);
+        glUniformMatrix4fv(g.uDepthStaticViewProjection, 1, GL_FALSE, g.lightViewProjection.m);
+        for (const StaticGeometry* st : scene.statics) {
+            auto it = g.statics.find(st);
+            if (it == g.statics.end()) continue;
+            st->VisibleRanges(light, 1e30f, g.ranges);
+            if (g.ranges.empty()) continue;
+            g.rangeCounts.clear();
+            g.rangeOffsets.clear();
+            for (const auto& r : g.ranges) {
+                g.rangeCounts.push_back(GLsizei(r.indexCount));
+                g.rangeOffsets.push_back((const void*)(size_t(r.firstIndex) * sizeof(uint32_t)));
+            }
+            glBindVertexArray(it->second.vao);
+            glMultiDrawElements(GL_TRIANGLES, g.rangeCounts.data(), GL_UNSIGNED_INT, g.rangeOffsets.data(),
+                                GLsizei(g.ranges.size()));
+            ++drawCalls_;
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+    return true;
 }
 
 bool GlRenderBackend::SceneTarget(int w, int h) {

@@ -31,6 +31,8 @@ private:
     bool Init();
     unsigned Texture(const std::string& name, const UiFrame& ui);
     bool SceneTarget(int w, int h);  // the smaller target for a render scale below 1
+    bool ShadowTarget();             // the sun's depth map and its programs, made on first use
+    bool SunShadowPass(const SceneFrame& scene);  // false: drawn without sun shadows
 
     std::unique_ptr<Gl> gl_;
     int width_ = 0, height_ = 0;

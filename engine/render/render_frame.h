@@ -47,6 +47,9 @@ struct SceneFrame {
     std::array<std::vector<MeshInstance>, kMeshShapeCount> instances;  // by MeshShape
     std::vector<StaticGeometry*> statics;  // merged meshes that never move, drawn before the instances
     SoftSpriteFrame sprites;  // shadows and glows, drawn over the shapes
+    // Where the main camera looks: the sun's shadow map is centred there.
+    bool hasShadowFocus = false;
+    Vec3 shadowFocus;
     size_t InstanceCount() const;
 };
 

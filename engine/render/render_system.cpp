@@ -9,6 +9,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_shake.h"
 #include "engine/render/static_geometry.h"
+#include "engine/render/sun_shadows.h"
 #include "engine/render/ui_pass.h"
 #include "engine/ui/ui_system.h"
 
@@ -100,6 +101,11 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
     // Near the main camera, the one the player looks through.
     Vec3 eye = shaken ? shaken->transform().position() : out.views.front().position;
     CollectSoftSprites(world, eye, rs.fog ? rs.fogEndDistance : 1000.f, out.sprites);
+    out.hasShadowFocus = shaken != nullptr;
+    if (shaken) {
+        // A little ahead of the camera, where the player is and looks.
+        out.shadowFocus = eye + shaken->transform().forward() * (kSunShadowRadius * 0.4f);
+    }
     for (const MeshRenderer* r : MeshRenderer::AllEnabled()) {
         if (r->Merged() || &r->world() != world || r->IsDestroyed()) continue;
         auto& list = out.instances[size_t(r->mesh)];

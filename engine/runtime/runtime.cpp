@@ -23,6 +23,7 @@
 #include "engine/render/render_system.h"
 #include "engine/runtime/save_notice.h"
 #include "engine/render/render_scale.h"
+#include "engine/render/sun_shadows.h"
 #include "engine/script/play_script.h"
 #include "engine/ui/ui_system.h"
 
@@ -182,6 +183,7 @@ bool Runtime::Boot() {
     // --render-scale wins over the player's setting.
     SetRenderScale(options_.renderScale != 1 ? options_.renderScale
                                              : UserSettings::GetInt(display_settings::kRenderScale, 100) / 100.f);
+    SetSunShadows(UserSettings::GetInt(display_settings::kSunShadows, kSunShadowsByDefault ? 1 : 0) != 0);
     world_ = std::make_unique<World>();
     b.ui = std::make_unique<UiSystem>();
     b.physics = std::make_unique<PhysicsWorld>();

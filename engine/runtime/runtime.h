@@ -37,6 +37,7 @@ inline constexpr const char* kVsync = "vsync";            // 1 on (default), 0 o
 inline constexpr const char* kFrameCap = "frameCap";      // frames a second without vsync; 0 none
 inline constexpr const char* kFullscreen = "fullscreen";  // 1 fullscreen, 0 windowed
 inline constexpr const char* kRenderScale = "renderScale";  // percent of the window's resolution, 50..100
+inline constexpr const char* kSunShadows = "sunShadows";    // 1 on, 0 off (unset: the renderer's default)
 inline constexpr int kDefaultFrameCap = 144;
 }  // namespace display_settings
 

@@ -8,6 +8,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/platform/user_settings.h"
 #include "engine/render/render_scale.h"
+#include "engine/render/sun_shadows.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
@@ -54,6 +55,7 @@ void SettingsPanel::Refresh() {
     if (fullscreenCaption) fullscreenCaption->SetText(OnOff(rt && rt->IsFullscreen()));
     if (renderScaleCaption)
         renderScaleCaption->SetText(std::to_string(int(engine::RenderScale() * 100 + 0.5f)) + " %");
+    if (sunShadowsCaption) sunShadowsCaption->SetText(OnOff(engine::SunShadowsOn()));
 }
 
 void SettingsPanel::ShowRows() {
@@ -109,6 +111,14 @@ void SettingsPanel::NextRenderScale() {
     int next = now > 75 ? 75 : now > 50 ? 50 : 100;
     engine::SetRenderScale(next / 100.f);
     engine::UserSettings::SetInt(engine::display_settings::kRenderScale, next);
+    Refresh();
+}
+
+void SettingsPanel::ToggleSunShadows() {
+    // Flips what is seen: at the lowest render scale, where they are never drawn, it stays off.
+    bool on = !engine::SunShadowsOn();
+    engine::SetSunShadows(on);
+    engine::UserSettings::SetInt(engine::display_settings::kSunShadows, on ? 1 : 0);
     Refresh();
 }
 
@@ -176,6 +186,7 @@ SKY_COMPONENT(SettingsPanel) {
     b.Field("vsyncCaption", &SettingsPanel::vsyncCaption);
     b.Field("fullscreenCaption", &SettingsPanel::fullscreenCaption);
     b.Field("renderScaleCaption", &SettingsPanel::renderScaleCaption);
+    b.Field("sunShadowsCaption", &SettingsPanel::sunShadowsCaption);
     b.Field("keysPage", &SettingsPanel::keysPage);
     b.Field("keyRows", &SettingsPanel::keyRows);
     b.Field("keysStatus", &SettingsPanel::keysStatus);
@@ -187,6 +198,7 @@ SKY_COMPONENT(SettingsPanel) {
     b.Op("ToggleVsync", &SettingsPanel::ToggleVsync);
     b.Op("ToggleFullscreen", &SettingsPanel::ToggleFullscreen);
     b.Op("NextRenderScale", &SettingsPanel::NextRenderScale);
+    b.Op("ToggleSunShadows", &SettingsPanel::ToggleSunShadows);
     b.Op("ShowKeys", &SettingsPanel::ShowKeys);
     b.Op("HideKeys", &SettingsPanel::HideKeys);
     b.Op("ResetKeys", &SettingsPanel::ResetKeys);

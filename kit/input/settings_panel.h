@@ -1,6 +1,6 @@
 #pragma once
 // The settings dialog's desktop rows: music and effects volume, music on/off, look speed and
-// invert, vsync, fullscreen, the 3D world's render scale, and the controls page where each action is rebound by pressing
+// invert, vsync, fullscreen, the 3D world's render scale, sun shadows, and the controls page where each action is rebound by pressing
 // the new key (Escape cancels; a key another action has is refused and named). Every change
 // is kept at once (kit/input/player_settings.h).
 #include <string>
@@ -18,7 +18,8 @@ namespace kit {
 class SettingsPanel : public engine::Component {
 public:
     engine::Handle<engine::Scrollbar> musicBar, effectsBar, lookBar;
-    engine::Handle<engine::Text> musicCaption, invertCaption, vsyncCaption, fullscreenCaption, renderScaleCaption;
+    engine::Handle<engine::Text> musicCaption, invertCaption, vsyncCaption, fullscreenCaption, renderScaleCaption,
+        sunShadowsCaption;
     engine::Handle<engine::GameObject> keysPage;  // the controls page
     engine::Handle<engine::GameObject> keyRows;   // its rows: Row01.., each with Action (Text) and Key (Button)
     engine::Handle<engine::Text> keysStatus;
@@ -34,6 +35,7 @@ public:
     void ToggleVsync();
     void ToggleFullscreen();
     void NextRenderScale();  // 100 %, 75 %, 50 %, then 100 % again
+    void ToggleSunShadows();  // never drawn at 50 %: the caption says so
     void ShowKeys();
     void HideKeys();
     void ResetKeys();

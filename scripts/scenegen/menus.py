@@ -175,7 +175,7 @@ def keys_page():
 
 
 def settings_dialog():
-    box = dialog_box((1600, 900), "SETTINGS", WHITE, [
+    box = dialog_box((1600, 1020), "SETTINGS", WHITE, [
         slider_row("MusicVolume", "MUSIC VOLUME", -150, "MusicVolumeChanged"),
         slider_row("EffectsVolume", "EFFECTS VOLUME", -270, "EffectsVolumeChanged"),
         slider_row("LookSpeed", "LOOK SPEED", -390, "LookSpeedChanged", value=0.31),
@@ -184,6 +184,7 @@ def settings_dialog():
         toggle_row("Vsync", "VSYNC", -390, "ToggleVsync"),
         toggle_row("Fullscreen", "FULLSCREEN", -510, "ToggleFullscreen", "OFF"),
         toggle_row("RenderScale", "3D RESOLUTION", -630, "NextRenderScale", "100 %"),
+        toggle_row("SunShadows", "SUN SHADOWS", -750, "ToggleSunShadows", "OFF"),
         button("Controls", "CONTROLS", "TL", (340, -530), (400, 100), POLICE,
                [call(PANEL_LOGIC, "ShowKeys", component="SettingsPanel")], font=44, pivot=(0, 1)),
         button("Privacy", "PRIVACY POLICY", "BC", (-230, 50), (440, 100), POLICE, [call(MENU, "PrivacyPolicy")],
@@ -244,6 +245,7 @@ def menu_logic():
          "vsyncCaption": SETTINGS + "/Box/Vsync/Toggle/Caption",
          "fullscreenCaption": SETTINGS + "/Box/Fullscreen/Toggle/Caption",
          "renderScaleCaption": SETTINGS + "/Box/RenderScale/Toggle/Caption",
+         "sunShadowsCaption": SETTINGS + "/Box/SunShadows/Toggle/Caption",
          "keysPage": SETTINGS + "/Keys", "keyRows": SETTINGS + "/Keys/Box/Rows",
          "keysStatus": SETTINGS + "/Keys/Box/Status"},
         {"type": "GameUtilities"},
