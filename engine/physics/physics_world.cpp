@@ -307,11 +307,9 @@ void PhysicsWorld::Impl::SyncAll() {
                          uint64_t(o.Parent() != nullptr);
             if (d == 0) continue;
         }
+        // A full refresh takes the fast record again, if the collider has one.
         Collider& c = *colliders[i];
-        if (!Holds(c))
-            Refresh(c);
-        else if (!w.fast)
-            Recache(c);
+        if (!Holds(c)) Refresh(c);
     }
     for (Rigidbody* b : bodies) Refresh(*b);
     for (Rigidbody* b : pendingBodies) b->state_->queued = false;
