@@ -31,8 +31,9 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+// Lit and fogged here: the fragment only fills (and, with sun shadows, takes the sun away).
 out vec3 vLit;
-out float vVisible;
 #ifdef SUN_SHADOWS
 uniform mat4 uLightViewProjection;
 out vec3 vSun;
@@ -45,15 +46,16 @@ void main() {
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     float lambert = max(dot(n, -uSunDirection), 0.0);
+    float visible = FogVisible(length(world.xyz - uCameraPosition));
 #ifdef SUN_SHADOWS
-    // The sun's share apart, for the fragment to take away where the map says it is blocked.
-    vLit = aColor.rgb * uAmbient;
-    vSun = aColor.rgb * uSunColor * lambert;
+    // The sun's share apart (fogged like the rest), for the fragment to take away where the map
+    // says it is blocked.
+    vLit = mix(uFogColor, aColor.rgb * uAmbient, visible);
+    vSun = aColor.rgb * uSunColor * (lambert * visible);
     vShadow = (uLightViewProjection * world).xyz * 0.5 + 0.5;
 #else
-    vLit = aColor.rgb * (uAmbient + uSunColor * lambert);
+    vLit = mix(uFogColor, aColor.rgb * (uAmbient + uSunColor * lambert), visible);
 #endif
-    vVisible = FogVisible(length(world.xyz - uCameraPosition));
     gl_Position = uViewProjection * world;
 }
 )";
@@ -61,8 +63,6 @@ void main() {
 const char* kSceneFragment = R"(
 precision mediump float;
 in vec3 vLit;
-in float vVisible;
-uniform vec3 uFogColor;
 out vec4 fragColor;
 #ifdef SUN_SHADOWS
 in vec3 vSun;
@@ -74,7 +74,7 @@ void main() {
 #ifdef SUN_SHADOWS
     lit += vSun * texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
 #endif
-    fragColor = vec4(mix(uFogColor, lit, vVisible), 1.0);
+    fragColor = vec4(lit, 1.0);
 }
 )";
 
@@ -88,8 +88,9 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+// Lit and fogged here: the fragment only fills (and, with sun shadows, takes the sun away).
 out vec3 vLit;
-out float vVisible;
 #ifdef SUN_SHADOWS
 uniform mat4 uLightViewProjection;
 out vec3 vSun;
@@ -97,14 +98,14 @@ out vec3 vShadow;
 #endif
 void main() {
     float lambert = max(dot(aNormal, -uSunDirection), 0.0);
+    float visible = FogVisible(length(aPosition - uCameraPosition));
 #ifdef SUN_SHADOWS
-    vLit = aColor * uAmbient;
-    vSun = aColor * uSunColor * lambert;
+    vLit = mix(uFogColor, aColor * uAmbient, visible);
+    vSun = aColor * uSunColor * (lambert * visible);
     vShadow = (uLightViewProjection * vec4(aPosition, 1.0)).xyz * 0.5 + 0.5;
 #else
-    vLit = aColor * (uAmbient + uSunColor * lambert);
+    vLit = mix(uFogColor, aColor * (uAmbient + uSunColor * lambert), visible);
 #endif
-    vVisible = FogVisible(length(aPosition - uCameraPosition));
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -751,6 +752,7 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
     glUniformMatrix4fv(g.uUiProjection, 1, GL_FALSE, p.m);
     glUniform1i(g.uUiTexture, 0);
     GLuint program = g.uiProgram;
+    bool blending = true;
     glActiveTexture(GL_TEXTURE0);
 
     glBindVertexArray(g.uiVao);
@@ -762,9 +764,40 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
         if (!b.vertexCount) continue;
         const GLuint want = b.texture.empty() ? g.uiPlainProgram : g.uiProgram;
         if (want != program) glUseProgram(program = want);
-        if (!b.texture.empty()) glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
-        glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
-        ++drawCalls_;
+        if (!b.texture.empty()) {
+            glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
+            if (!blending) {
+                glEnable(GL_BLEND);
+                blending = true;
+            }
+            glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
+            ++drawCalls_;
+            continue;
+        }
+        // Plain quads of full alpha are drawn without blending (the same pixels, written
+        // instead of mixed, which a software rasteriser does in far fewer steps), in runs so
+        // the order stays as laid out.
+        size_t from = b.firstVertex;
+        const size_t end = b.firstVertex + b.vertexCount;
+        while (from < end) {
+            auto opaque = [&](size_t q) {
+                for (size_t k = q; k < q + 6 && k < end; ++k)
+                    if (ui.vertices[k].a < 1) return false;
+                return true;
+            };
+            const bool runOpaque = opaque(from);
+            size_t to = from + 6;
+            while (to < end && opaque(to) == runOpaque) to += 6;
+            to = std::min(to, end);
+            if (runOpaque == blending) {
+                blending = !runOpaque;
+                if (blending) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+            }
+            glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
+            ++drawCalls_;
+            from = to;
+        }
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
