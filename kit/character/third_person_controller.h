@@ -79,7 +79,7 @@ public:
     // --- State, written by the controller every frame or step ---
     engine::Vec2 input;         // the movement axes this frame (zero while locked or dead)
     float inputMagnitude = 0;   // 0..1
-    bool sprintInput = false;   // held by an on-screen sprint button (SetSprint)
+    bool sprintInput = false;   // held on screen (SetSprint): a sprint button, a stick at its edge
     bool isSprinting = false;
     bool isJumping = false;
     bool isGrounded = false;
