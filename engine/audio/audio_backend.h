@@ -2,7 +2,7 @@
 // Where voices end up: the speakers (SdlMixerBackend) or a recording (NullAudioBackend).
 // The AudioSystem works out every volume; a backend only starts, stops and scales voices.
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "engine/audio/audio_clip.h"
 
@@ -17,7 +17,8 @@ struct VoiceStart {
     float pitch = 1;      // playback speed; 1 is as recorded
     bool loop = false;
     bool oneShot = false;
-    std::string source;   // object path of the source, for records and messages
+    std::string_view source;  // object path of the source, for records and messages; valid
+                              // only during Start (a backend keeps its own copy)
 };
 
 class AudioBackend {

@@ -14,6 +14,15 @@ namespace engine {
 
 namespace {
 float VoicePitch(const AudioSource& source) { return source.pitch > 0.01f ? source.pitch : 0.01f; }
+
+// GameObject::Path() written into a buffer that keeps its capacity between voices.
+void AppendPath(const GameObject& object, std::string& out) {
+    if (const GameObject* parent = object.Parent()) {
+        AppendPath(*parent, out);
+        out += '/';
+    }
+    out += object.name;
+}
 }  // namespace
 
 float EffectiveVolume(const AudioSource& source, float scale) {
@@ -50,7 +59,9 @@ VoiceId AudioSystem::Launch(AudioSource& source, const AudioClip& clip, float sc
     start.pitch = VoicePitch(source);
     start.loop = loop;
     start.oneShot = oneShot;
-    start.source = source.gameObject().Path();
+    path_.clear();
+    AppendPath(source.gameObject(), path_);
+    start.source = path_;
     backend_->Start(start);
     voices_.push_back(Voice{start.id, &source, scale, oneShot, start.volume, loop, start.pitch});
     return start.id;

@@ -6,6 +6,7 @@
 // and at the end of the frame sends volume/mute changes of playing sources to their voices (and
 // pitch changes to their looping voices) and lets go of voices that have run out.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -56,6 +57,7 @@ private:
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     bool paused_ = false;
+    std::string path_;  // the launching source's path, rebuilt in place so a voice allocates nothing
 };
 
 // The source's volume as heard: its volume times the scale, the listener volume and its

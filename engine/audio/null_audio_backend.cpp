@@ -15,8 +15,8 @@ void NullAudioBackend::SetClock(double seconds, long long frame) {
 void NullAudioBackend::Start(const VoiceStart& start) {
     Voice v;
     v.info.id = start.id;
-    v.info.clip = start.clip ? start.clip->name : std::string();
-    v.info.source = start.source;
+    v.info.clip = start.clip ? Keep(start.clip->name) : std::string_view();
+    v.info.source = Keep(start.source);
     v.info.volume = start.volume;
     v.info.pitch = start.pitch;
     v.info.loop = start.loop;
@@ -31,7 +31,7 @@ void NullAudioBackend::Start(const VoiceStart& start) {
     e.kind = AudioEvent::Kind::Start;
     e.voice = start.id;
     e.clip = v.info.clip;
-    e.source = start.source;
+    e.source = v.info.source;
     e.volume = start.volume;
     e.pitch = start.pitch;
     e.loop = start.loop;
@@ -166,8 +166,38 @@ NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId id) {
 void NullAudioBackend::Record(AudioEvent e) {
     e.frame = frame_;
     e.time = now_;
-    events_.push_back(std::move(e));
-    while (events_.size() > limit_) events_.pop_front();
+    events_.Push(e, limit_);
+}
+
+std::string_view NullAudioBackend::Keep(std::string_view name) {
+    if (name.empty()) return {};
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.emplace(name).first;
+    return *it;
+}
+
+void AudioEventLog::Straighten() {
+    if (head_ == 0) return;
+    std::rotate(buf_.begin(), buf_.begin() + std::ptrdiff_t(head_), buf_.end());
+    head_ = 0;
+}
+
+void AudioEventLog::Push(const AudioEvent& e, size_t limit) {
+    if (limit == 0) {
+        Clear();
+        return;
+    }
+    if (buf_.size() < limit) {  // still filling (or the limit was raised)
+        Straighten();
+        buf_.push_back(e);
+        return;
+    }
+    if (buf_.size() > limit) {  // the limit was lowered: keep the newest
+        Straighten();
+        buf_.erase(buf_.begin(), buf_.begin() + std::ptrdiff_t(buf_.size() - limit));
+    }
+    buf_[head_] = e;
+    head_ = (head_ + 1) % buf_.size();
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // The backend of headless runs and tests: no device, just a record of every call and a model
 // of what a player would be hearing, worked out from clip lengths and the clock.
-#include <deque>
+#include <cstddef>
+#include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +16,10 @@ struct AudioEvent {
     enum class Kind { Start, Stop, Volume, Pitch, Pause, Resume };
     Kind kind = Kind::Start;
     VoiceId voice = 0;     // 0 for Pause and Resume
-    std::string clip;      // clip name
-    std::string source;    // object path of the source
+    // Names are kept by the backend (each distinct one once), so recording a voice allocates
+    // nothing once its clip and source have been heard before; valid while the backend lives.
+    std::string_view clip;    // clip name
+    std::string_view source;  // object path of the source
     float volume = 0;      // effective volume (Start, Volume)
     float pitch = 1;       // (Start, Pitch)
     bool loop = false;
@@ -27,14 +31,67 @@ struct AudioEvent {
 // A voice in progress at the backend's clock.
 struct SoundingVoice {
     VoiceId id = 0;
-    std::string clip;
-    std::string source;
+    std::string_view clip;    // kept by the backend, like AudioEvent's
+    std::string_view source;
     float volume = 0;
     float pitch = 1;
     bool loop = false;
     bool oneShot = false;
     double startedAt = 0;  // real seconds
     double position = 0;   // seconds of the clip played so far (wrapped for loops)
+};
+
+// The recording's window of calls, oldest first: it grows to its limit and then overwrites
+// the oldest, so a long run keeps a fixed amount of memory and records without allocating.
+class AudioEventLog {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = AudioEvent;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const AudioEvent*;
+        using reference = const AudioEvent&;
+        Iterator() = default;
+        Iterator(const AudioEventLog* log, size_t i) : log_(log), i_(i) {}
+        reference operator*() const { return (*log_)[i_]; }
+        pointer operator->() const { return &(*log_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++i_;
+            return was;
+        }
+        bool operator==(const Iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const AudioEventLog* log_ = nullptr;
+        size_t i_ = 0;
+    };
+
+    size_t size() const { return buf_.size(); }
+    bool empty() const { return buf_.empty(); }
+    const AudioEvent& operator[](size_t i) const { return buf_[(head_ + i) % buf_.size()]; }
+    const AudioEvent& front() const { return (*this)[0]; }
+    const AudioEvent& back() const { return (*this)[size() - 1]; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    // Appends, dropping the oldest so that at most `limit` remain.
+    void Push(const AudioEvent& e, size_t limit);
+    void Clear() {
+        buf_.clear();
+        head_ = 0;
+    }
+
+private:
+    void Straighten();  // oldest first from index 0 again
+
+    std::vector<AudioEvent> buf_;
+    size_t head_ = 0;  // index of the oldest once the window has wrapped
 };
 
 class NullAudioBackend final : public AudioBackend {
@@ -49,9 +106,9 @@ public:
     bool IsPlaying(VoiceId id) const override;
 
     // Every call, oldest first; the oldest are dropped beyond RecordLimit (long headless runs).
-    const std::deque<AudioEvent>& Events() const { return events_; }
+    const AudioEventLog& Events() const { return events_; }
     std::vector<AudioEvent> Events(AudioEvent::Kind kind, std::string_view clip = {}) const;
-    void ClearEvents() { events_.clear(); }
+    void ClearEvents() { events_.Clear(); }
     void SetRecordLimit(size_t limit) { limit_ = limit; }
     // Voices in progress now, in start order, silent ones included.
     std::vector<SoundingVoice> Sounding() const;
@@ -73,9 +130,11 @@ private:
     bool Ended(const Voice& v) const;
     Voice* Find(VoiceId id);
     void Record(AudioEvent e);
+    std::string_view Keep(std::string_view name);  // the backend's own copy of a name
 
     std::vector<Voice> voices_;
-    std::deque<AudioEvent> events_;
+    AudioEventLog events_;
+    std::set<std::string, std::less<>> names_;
     size_t limit_ = 20000;
     double now_ = 0;
     long long frame_ = 0;

@@ -128,6 +128,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string* error) {
     std::unique_ptr<SdlMixerBackend> b(new SdlMixerBackend());
     open_ = true;
     Mix_QuerySpec(&b->frequency_, &b->format_, &b->channels_);
+    b->owner_.reserve(size_t(kMostChannels));  // channels grow without the table moving
     b->owner_.assign(size_t(Mix_AllocateChannels(kFirstChannels)), 0);
     if (b->format_ == AUDIO_S16SYS) {
         b->bus_ = std::make_unique<Bus>(b->frequency_, b->channels_);
@@ -163,7 +164,7 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip, float pitch) {
     Mix_Chunk* base = it->second;
     int hundredths = int(std::lround(pitch * 100));
     if (!base || hundredths == 100 || hundredths <= 0 || format_ != AUDIO_S16SYS) return base;
-    auto key = std::make_pair(clip.path, hundredths);
+    auto key = std::make_pair(static_cast<const Mix_Chunk*>(base), hundredths);
     auto p = pitched_.find(key);
     if (p == pitched_.end()) p = pitched_.emplace(key, Resampled(*base, channels_, hundredths / 100.f)).first;
     return p->second ? p->second : base;
@@ -172,7 +173,7 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip, float pitch) {
 void SdlMixerBackend::Start(const VoiceStart& voice) {
     if (!voice.clip) return;
     if (paused_) {
-        waiting_.push_back(voice);
+        waiting_.push_back(Waiting{voice, std::string(voice.source)});
         return;
     }
     Launch(voice);
@@ -194,7 +195,7 @@ void SdlMixerBackend::Launch(const VoiceStart& voice) {
     if (!chunk) return;
     int channel = FreeChannel();
     if (channel < 0) {
-        Log::Warning("audio: no free channel for '" + voice.clip->name + "' from " + voice.source);
+        Log::Warning("audio: no free channel for '" + voice.clip->name + "' from " + std::string(voice.source));
         return;
     }
     SetChannelVolume(channel, voice.volume);
@@ -209,40 +210,41 @@ void SdlMixerBackend::Launch(const VoiceStart& voice) {
     }
     if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
         Mix_UnregisterAllEffects(channel);
-        Log::Warning("audio: cannot play '" + voice.clip->name + "' from " + voice.source + ": " + Mix_GetError());
+        Log::Warning("audio: cannot play '" + voice.clip->name + "' from " + std::string(voice.source) + ": " + Mix_GetError());
         return;
     }
     if (size_t(channel) >= owner_.size()) owner_.resize(size_t(channel) + 1, 0);
-    if (VoiceId old = owner_[size_t(channel)]) channelOf_.erase(old);
-    owner_[size_t(channel)] = voice.id;
-    channelOf_[voice.id] = channel;
+    owner_[size_t(channel)] = voice.id;  // a voice that ran out on this channel is forgotten
+}
+
+int SdlMixerBackend::ChannelOf(VoiceId id) const {
+    if (id == 0) return -1;
+    for (size_t c = 0; c < owner_.size(); ++c)
+        if (owner_[c] == id) return int(c);
+    return -1;
 }
 
 void SdlMixerBackend::Stop(VoiceId id) {
-    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [id](const VoiceStart& v) { return v.id == id; }),
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [id](const Waiting& w) { return w.voice.id == id; }),
                    waiting_.end());
-    auto it = channelOf_.find(id);
-    if (it == channelOf_.end()) return;
-    if (owner_[size_t(it->second)] == id) {
-        Mix_HaltChannel(it->second);
-        owner_[size_t(it->second)] = 0;
-    }
-    channelOf_.erase(it);
+    int channel = ChannelOf(id);
+    if (channel < 0) return;
+    Mix_HaltChannel(channel);
+    owner_[size_t(channel)] = 0;
 }
 
 void SdlMixerBackend::SetVolume(VoiceId id, float volume) {
-    for (VoiceStart& v : waiting_)
-        if (v.id == id) v.volume = volume;
-    auto it = channelOf_.find(id);
-    if (it != channelOf_.end() && owner_[size_t(it->second)] == id) SetChannelVolume(it->second, volume);
+    for (Waiting& w : waiting_)
+        if (w.voice.id == id) w.voice.volume = volume;
+    int channel = ChannelOf(id);
+    if (channel >= 0) SetChannelVolume(channel, volume);
 }
 
 void SdlMixerBackend::SetPitch(VoiceId id, float pitch) {
-    for (VoiceStart& v : waiting_)
-        if (v.id == id) v.pitch = pitch;
-    auto it = channelOf_.find(id);
-    if (bus_ && it != channelOf_.end() && owner_[size_t(it->second)] == id && it->second < kMostChannels)
-        bus_->rate[size_t(it->second)].store(pitch > 0 ? pitch : 1);
+    for (Waiting& w : waiting_)
+        if (w.voice.id == id) w.voice.pitch = pitch;
+    int channel = ChannelOf(id);
+    if (bus_ && channel >= 0 && channel < kMostChannels) bus_->rate[size_t(channel)].store(pitch > 0 ? pitch : 1);
 }
 
 void SdlMixerBackend::SetChannelVolume(int channel, float volume) {
@@ -258,16 +260,19 @@ void SdlMixerBackend::SetPaused(bool paused) {
         return;
     }
     Mix_Resume(-1);
-    std::vector<VoiceStart> waiting;
+    std::vector<Waiting> waiting;
     waiting.swap(waiting_);
-    for (const VoiceStart& v : waiting) Launch(v);
+    for (Waiting& w : waiting) {
+        w.voice.source = w.source;
+        Launch(w.voice);
+    }
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId id) const {
-    for (const VoiceStart& v : waiting_)
-        if (v.id == id) return true;
-    auto it = channelOf_.find(id);
-    return it != channelOf_.end() && owner_[size_t(it->second)] == id && Mix_Playing(it->second) != 0;
+    for (const Waiting& w : waiting_)
+        if (w.voice.id == id) return true;
+    int channel = ChannelOf(id);
+    return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,12 +40,17 @@ private:
     void Launch(const VoiceStart& voice);
     int FreeChannel();  // an idle mixer channel, allocating more up to the most; -1 if none
     void SetChannelVolume(int channel, float volume);
+    int ChannelOf(VoiceId id) const;  // the mixer channel playing the voice; -1 if none
+
+    struct Waiting {  // a voice started while paused, with its own copy of the source's path
+        VoiceStart voice;
+        std::string source;
+    };
 
     std::map<std::string, Mix_Chunk*> chunks_;                   // by file
-    std::map<std::pair<std::string, int>, Mix_Chunk*> pitched_;  // by file and pitch in 1/100
-    std::vector<VoiceId> owner_;                                 // voice on each mixer channel
-    std::unordered_map<VoiceId, int> channelOf_;
-    std::vector<VoiceStart> waiting_;                            // started while paused
+    std::map<std::pair<const Mix_Chunk*, int>, Mix_Chunk*> pitched_;  // by clip and pitch in 1/100
+    std::vector<VoiceId> owner_;  // voice on each mixer channel (0 for none), room for the most
+    std::vector<Waiting> waiting_;
     bool paused_ = false;
     int frequency_ = 0, channels_ = 0;
     unsigned short format_ = 0;

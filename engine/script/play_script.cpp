@@ -392,7 +392,8 @@ bool PlayScript::Execute(const Line& line, World& world, const LogCapture& log) 
             float pitch = 0;
             for (const SoundingVoice& v : record->Heard()) {
                 if (v.source != path) continue;
-                clips += (clips.empty() ? "" : " ") + v.clip;
+                if (!clips.empty()) clips += ' ';
+                clips += v.clip;
                 pitch = std::max(pitch, v.pitch);
             }
             if (subject == "heard") current = clips;

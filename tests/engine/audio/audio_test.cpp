@@ -446,3 +446,48 @@ TEST(Audio, HeadlessRunsGetTheRecordingBackendAndABadDeviceFallsBackToIt) {
     EXPECT_TRUE(log.Contains("the game plays silently"));
     Log::SetStderr(true);
 }
+
+// A long run keeps only the newest calls, oldest first, however the limit moves; the names in
+// them stay readable after the clip and the source's path they came from are gone.
+TEST(Audio, TheRecordingKeepsABoundedWindowOfTheNewestCalls) {
+    NullAudioBackend rec;
+    rec.SetRecordLimit(4);
+    auto start = [&](VoiceId id) {
+        AudioClip clip;
+        clip.name = "a_clip_name_well_past_the_short_string_" + std::to_string(id % 2);
+        clip.length = 1;
+        std::string path = "World/A Long Parent Name/Walker " + std::to_string(id);
+        VoiceStart v;
+        v.id = id;
+        v.clip = &clip;
+        v.source = path;
+        rec.Start(v);
+    };
+    auto ids = [&] {
+        std::vector<VoiceId> out;
+        for (const AudioEvent& e : rec.Events()) out.push_back(e.voice);
+        return out;
+    };
+    for (VoiceId id = 1; id <= 10; ++id) start(id);
+    EXPECT_EQ(ids(), (std::vector<VoiceId>{7, 8, 9, 10}));
+    EXPECT_EQ(rec.Events().front().source, "World/A Long Parent Name/Walker 7");
+    EXPECT_EQ(rec.Events().back().clip, "a_clip_name_well_past_the_short_string_0");
+    EXPECT_EQ(rec.StartCount("a_clip_name_well_past_the_short_string_1"), 2);
+
+    rec.SetRecordLimit(6);  // raised while wrapped: the window grows from where it is
+    for (VoiceId id = 11; id <= 12; ++id) start(id);
+    EXPECT_EQ(ids(), (std::vector<VoiceId>{7, 8, 9, 10, 11, 12}));
+    start(13);
+    EXPECT_EQ(ids(), (std::vector<VoiceId>{8, 9, 10, 11, 12, 13}));
+
+    rec.SetRecordLimit(2);  // lowered: the newest survive
+    start(14);
+    EXPECT_EQ(ids(), (std::vector<VoiceId>{13, 14}));
+    ASSERT_EQ(rec.Sounding().size(), 14u);
+    EXPECT_EQ(rec.Sounding()[2].source, "World/A Long Parent Name/Walker 3");
+
+    rec.ClearEvents();
+    EXPECT_TRUE(rec.Events().empty());
+    start(15);
+    EXPECT_EQ(ids(), (std::vector<VoiceId>{15}));
+}
