@@ -21,8 +21,11 @@ SPARE = 2                            # spots beyond the day's number, so a playe
 FOOD_HEALTH = 35
 HUNGER = 1.0                         # health a second
 # Distance of each day's spots from its start, metres: set so that finding the day's number,
-# nearest first, takes about half to two thirds of the day.
-REACH = {6: (15, 75), 7: (30, 95), 8: (15, 75), 9: (30, 100), 10: (15, 62)}
+# nearest first, takes about half to two thirds of the day at a sprint (4 m/s). Days 6, 8 and 10
+# are drawn in by a fifth, as the top speed on foot fell from 5 to 4 m/s; 7 and 9 still fit.
+# The picks are shuffled, so a small change here can move a day's time a lot: check it with
+# the bot (its per-day times) after any change.
+REACH = {6: (12, 60), 7: (30, 95), 8: (12, 60), 9: (30, 100), 10: (12, 50)}
 APART = 18                           # spots of one day at least this far apart
 KERB = 5.0                           # spot centre from the street's centre line
 ALONG = 30.5                         # from the segment's start: past the parked cars, short of the crossing
