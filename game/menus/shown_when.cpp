@@ -22,13 +22,19 @@ bool ShownWhen::WantShown() const {
 void ShownWhen::Apply() {
     engine::GameObject* o = Target();
     if (!o) return;
-    const bool want = WantShown();
+    const bool want = !dismissed_ && WantShown();
     // Only a first play hides the tutorial for good; it is never brought back here once away.
     if (!firstPlayKey.empty() && !want) {
         if (o->ActiveSelf()) o->SetActive(false);
         return;
     }
     if (!settingKey.empty() && o->ActiveSelf() != want) o->SetActive(want);
+    if (dismissed_ && o->ActiveSelf()) o->SetActive(false);
+}
+
+void ShownWhen::Dismiss() {
+    dismissed_ = true;
+    Apply();
 }
 
 void ShownWhen::Start() {
@@ -47,6 +53,7 @@ SKY_COMPONENT(ShownWhen) {
     b.Field("target", &ShownWhen::target);
     b.Field("firstPlayKey", &ShownWhen::firstPlayKey);
     b.Field("settingKey", &ShownWhen::settingKey);
+    b.Op("Dismiss", &ShownWhen::Dismiss);
 }
 
 }  // namespace game

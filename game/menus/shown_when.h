@@ -20,11 +20,15 @@ public:
     void Update() override;
 
     bool WantShown() const;
+    // Hides the target for the rest of this scene whatever the stored choice (the tutorial's
+    // box once its tips have all been typed); the choice itself is left as it is.
+    void Dismiss();
 
 private:
     engine::GameObject* Target() const;
     void Apply();
     double nextCheck_ = 0;
+    bool dismissed_ = false;
 };
 
 }  // namespace game

@@ -44,6 +44,7 @@ engine::Routine WordByWordScript::TypeText() {
         co_await engine::WaitForSeconds{sentencePause};
         SetLabel("");
     }
+    for (const engine::Binding& b : onFinished) b.Invoke();
 }
 
 using engine::TypeBuilder;
@@ -52,6 +53,7 @@ SKY_COMPONENT(WordByWordScript) {
     b.Field("sentencePause", &WordByWordScript::sentencePause);
     b.Field("message", &WordByWordScript::message);
     b.Field("textComp", &WordByWordScript::textComp);
+    b.Field("onFinished", &WordByWordScript::onFinished);
     b.Op("TypeText", &WordByWordScript::RunTypeText);
 }
 

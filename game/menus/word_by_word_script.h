@@ -1,11 +1,13 @@
 #pragma once
 // A label that types out its sentences word by word, holds each finished sentence a while,
-// clears it and goes on to the next; it ends empty after the last and does not loop.
+// clears it and goes on to the next; it ends empty after the last and does not loop, and then
+// calls onFinished, so the box it types into need not stay up empty.
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/reflection.h"
 
 namespace engine {
 class Text;
@@ -19,6 +21,7 @@ public:
     float sentencePause = 2.f;   // seconds a finished sentence stays up
     std::vector<std::string> message;
     engine::Handle<engine::Text> textComp;
+    std::vector<engine::Binding> onFinished;  // once the last sentence has been cleared
 
     void Start() override;
 

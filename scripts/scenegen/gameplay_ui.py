@@ -88,7 +88,7 @@ def map_view():
                font=44, pivot=(1, 0)),
         close,
     ], active=False)
-    open_ = button("Open", "MAP", "TL", (40, -240), (300, 84), "#1e293bd9",
+    open_ = button("Open", "MAP", "TL", (40, -240), (340, 84), "#1e293bd9",
                    [call(cam, "ShowMap"), call(MAP, "PlayClip", "map_show")], font=38, pivot=(0, 1), key="m")
     return obj("Map", [rect("fill"), {"type": "Animation", "clips": ["map_show", "map_hide"],
                                       "playAutomatically": False}], [open_, panel_])
@@ -148,8 +148,9 @@ def player_ui():
 
 
 def objective_button():
-    """The objective button with its icon: a badge and the day's tally beside the caption."""
-    b = button("ObjectiveButton", "", "TL", (40, -140), (300, 84), "#1e293bd9",
+    """The objective button with its icon: a badge and the day's tally beside the caption, clear of
+    the key label in the corner."""
+    b = button("ObjectiveButton", "", "TL", (40, -140), (340, 84), "#1e293bd9",
                [call(GP, "Objective_Button_OnClick")], font=38, pivot=(0, 1), key="o", children=[
                    obj("Icon", [rect("ML", (12, 0), (60, 60), (0, 0.5)), image(YELLOW, raycast=False)],
                        [fill_label("Mark", "!", 48, "#111827")]),
@@ -164,7 +165,7 @@ def objective_button():
 def items_button():
     """Opens the collected-items panel; it pulses for attention and holds a second between
     pulses (the clip's event asks its AnimationHandler for the hold)."""
-    b = button("ItemsButton", "ITEMS", "TL", (40, -340), (300, 84), "#1e293bd9",
+    b = button("ItemsButton", "ITEMS", "TL", (40, -340), (340, 84), "#1e293bd9",
                [call("Canvas", "PlayClip", "items_open")], font=38, pivot=(0, 1), key="i")
     b["components"] += [{"type": "Animation", "clips": ["ItemAttention"], "playAutomatically": True},
                         {"type": "AnimationHandler"}]
@@ -180,11 +181,14 @@ TIPS = ["Drag the MOVE stick to walk, hold shift or push it all the way to sprin
 
 def tutorial():
     """A first play's guide: tips typed word by word and a hand pointing at PUNCH. It shows
-    until GOT IT (which stores that the tutorial is done), so a later play starts without it."""
+    until the tips are all typed, or until GOT IT (which stores that the tutorial is done, so a
+    later play starts without it)."""
     overlay = panel("Overlay", "BC", (0, 240), (760, 210), "#0b1220e0", [
         obj("Tip", [stretch((0, 0), (1, 1), (30, 80, 30, 16)), text("", 38, WHITE, "MiddleCenter", wrap=True),
                     {"type": "WordByWordScript", "letterPause": 0.18, "sentencePause": 2.5,
-                     "textComp": TUTORIAL + "/Tip", "message": TIPS}]),
+                     "textComp": TUTORIAL + "/Tip", "message": TIPS,
+                     # Typed out, the box goes for this play; GOT IT is what stores it as seen.
+                     "onFinished": [call("Canvas/PlayerUI/Tutorial", "Dismiss")]}]),
         button("GotIt", "GOT IT", "BC", (0, 14), (240, 64), GREEN, [call(GP, "FinishTotorial")], pivot=(0.5, 0),
                font=34),
         obj("Hand", [rect("TR", (-40, -30), (90, 90)), image("#fde047d0", raycast=False),

@@ -221,7 +221,7 @@ TEST(EndToEnd, MenuCameraOrbitsAndSwingsToEachPagesView) {
 }
 
 // The tutorial on a first play and a claimed item on the collected-items panel; the next play,
-// on the same save, starts without the tutorial.
+// on the same save, starts without the tutorial. Tips left to run out only close their box.
 TEST(EndToEnd, FirstPlayTutorialAndAClaimedItemOnThePanel) {
     const std::string data = TempDir("items");
     for (const char* script : {"items", "second_play"}) {
@@ -231,5 +231,15 @@ TEST(EndToEnd, FirstPlayTutorialAndAClaimedItemOnThePanel) {
                                 &status);
         EXPECT_EQ(status, 0) << script << "\n" << out;
         EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    }
+    // Tips left to run out close their box; GOT IT not pressed, the next play on the same save
+    // still starts with the tutorial.
+    const std::string fresh = TempDir("tips");
+    for (int play = 1; play <= 2; ++play) {
+        int status = 0;
+        std::string out = Shell(std::string(SKY_BINARY) + " --headless --data-dir " + fresh +
+                                    " --level 1 --script " SKY_TEST_DATA "/../e2e/tips_run_out.play",
+                                &status);
+        EXPECT_EQ(status, 0) << "play " << play << "\n" << out;
     }
 }
