@@ -11,6 +11,47 @@
 
 namespace engine {
 
+namespace {
+// Free frames per size class of 64 bytes, up to 2 KiB; bigger frames go to the heap each time.
+// Per thread, so no locking; a frame freed on another thread simply joins that thread's list.
+// Under AddressSanitizer every frame goes to the heap, so a use after the end is still caught.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRecycleFrames = false;
+#else
+constexpr bool kRecycleFrames = true;
+#endif
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kFrameClasses];  // trivially destroyed: frames may end late
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }  // 1 and up
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (!kRecycleFrames || c == 0 || c > kFrameClasses) return ::operator new(size);
+    FreeFrame*& head = freeFrames[c - 1];
+    if (FreeFrame* f = head) {
+        head = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (!kRecycleFrames || c == 0 || c > kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames[c - 1];
+    freeFrames[c - 1] = f;
+}
+
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;

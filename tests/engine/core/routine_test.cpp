@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -140,4 +142,50 @@ TEST_F(RoutineFixture, StartOnInactiveObjectIsRefused) {
     w->gameObject().SetActive(false);
     w->StartRoutine(w->Loop());
     EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
+namespace {
+// Routines whose frames differ in size (each keeps a buffer of N bytes across its waits), so
+// recycled frames of one size class must never be handed to a routine that needs more.
+class Sized : public Component {
+public:
+    std::vector<std::string> bad;
+    int done = 0;
+    template <size_t N>
+    Routine Hold(int frames, unsigned char mark) {
+        std::array<unsigned char, N> keep;
+        keep.fill(mark);
+        for (int i = 0; i < frames; ++i) co_await NextFrame{};
+        for (unsigned char c : keep)
+            if (c != mark) {
+                bad.push_back(std::to_string(N) + " bytes lost mark " + std::to_string(mark));
+                break;
+            }
+        ++done;
+    }
+};
+}  // namespace
+
+TEST(RoutineFrames, RecycledFramesOfEverySizeKeepTheirOwnState) {
+    World world;
+    auto* s = world.CreateObject("s")->AddComponent<Sized>();
+    world.Frame(1 / 60.f);
+    int started = 0;
+    // Waves that overlap: frames of one wave end while the next wave (other sizes) is running.
+    for (int wave = 0; wave < 6; ++wave) {
+        const auto mark = static_cast<unsigned char>(wave * 40 + 1);
+        const int frames = 1 + wave % 3;
+        s->StartRoutine(s->Hold<8>(frames, mark));
+        s->StartRoutine(s->Hold<100>(frames + 1, mark + 1));
+        s->StartRoutine(s->Hold<700>(frames, mark + 2));
+        s->StartRoutine(s->Hold<1500>(frames + 2, mark + 3));
+        s->StartRoutine(s->Hold<5000>(frames, mark + 4));  // past the recycled sizes
+        if (wave % 2) s->StartRoutine(s->Hold<100>(frames, mark + 5));
+        started += 5 + wave % 2;
+        world.Frame(1 / 60.f);
+    }
+    for (int i = 0; i < 6; ++i) world.Frame(1 / 60.f);
+    EXPECT_EQ(s->bad, std::vector<std::string>{});
+    EXPECT_EQ(s->done, started);
+    EXPECT_EQ(s->RunningRoutines(), 0);
 }
