@@ -252,6 +252,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> pendingBodies;
     uint32_t matrixVersion = 0;
     bool adopted = false;
+    bool kinematicWoke = false;  // a resting kinematic body was moved since the last step
     bool deferAabbs = false;  // syncing right before a step, which updates awake boxes itself
 
     // Contacts.
@@ -278,6 +279,8 @@ struct PhysicsWorld::Impl {
     btVector3 Inertia(const btCollisionShape* shape, float mass) const;
     void Requeue(Collider& c);  // also drops its fast check until its next refresh
     void ApplyForces(float dt);
+    void WakeTouching();
+    void WakeKinematicsAround(const btCollisionObject& o);
     void WriteBack();
     void MarkShapeDirty(Rigidbody& b);
     void Detach(Collider& c);

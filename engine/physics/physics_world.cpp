@@ -111,6 +111,7 @@ void PhysicsWorld::OnFixedStep() {
     m.deferAabbs = false;
     float dt = Time::fixedDeltaTime;
     m.ApplyForces(dt);
+    if (m.kinematicWoke) m.WakeTouching();
     m.world.stepSimulation(dt, 0, dt);
     m.WriteBack();
     m.ScanContacts();
@@ -319,8 +320,12 @@ void PhysicsWorld::Impl::SyncAll() {
         matrixVersion = Physics::MatrixVersion();
         for (Collider* c : colliders)
             if (c->state_->object) world.refreshBroadphaseProxy(c->state_->object.get());
+        // Resting kinematic bodies wake for a step, so their new pairs are tested.
         for (Rigidbody* b : bodies)
-            if (b->state_->body) world.refreshBroadphaseProxy(b->state_->body.get());
+            if (b->state_->body) {
+                world.refreshBroadphaseProxy(b->state_->body.get());
+                if (b->state_->kinematic) b->state_->body->activate(true);
+            }
     }
     shapes.Collect();
 }
@@ -484,6 +489,7 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
             world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
             // Objects that stay put are left out of the per-step box updates.
             if (!s.body) o.forceActivationState(ISLAND_SLEEPING);
+            WakeKinematicsAround(o);
             s.pos = p;
             s.rot = r;
         } else {
@@ -494,7 +500,10 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
                 s.pos = p;
                 s.rot = r;
             }
-            if (tagChanged) world.refreshBroadphaseProxy(s.object.get());
+            if (tagChanged) {
+                world.refreshBroadphaseProxy(s.object.get());
+                WakeKinematicsAround(*s.object);
+            }
         }
     }
     if (oldShape) shapes.Release(oldShape);
@@ -590,12 +599,13 @@ void PhysicsWorld::Impl::Rebuild(Rigidbody& rb) {
     s.tag.layer = rb.gameObject().Layer();
     s.tag.dynamic = !s.kinematic;
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    if (s.kinematic) {
-        body.forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        body.forceActivationState(ACTIVE_TAG);
-        body.setDeactivationTime(0);
-    }
+    // A kinematic body not given a new pose for as long as a dynamic one takes to fall asleep
+    // rests too (no box update each step; the broadphase files it with the things that stay
+    // put) until a new pose wakes it. Pairs with awake bodies are still tested. Sooner would
+    // cost more than it saves: walkers that pause for a step or two would keep moving between
+    // the broadphase's two trees.
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
     s.shapeDirty = false;
     s.wasActive = true;
 }
@@ -620,6 +630,7 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
     if (rb.gameObject().Layer() != s.tag.layer) {
         s.tag.layer = rb.gameObject().Layer();
         world.refreshBroadphaseProxy(&body);
+        if (s.kinematic) body.activate(true);  // a resting one tests its new pairs on the next step
     }
 }
 
@@ -642,11 +653,14 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
         body.setWorldTransform(pose);
         if (!s.kinematic) {
             body.setInterpolationWorldTransform(pose);
-            body.activate(true);
             s.wasActive = true;
+        } else if (!body.isActive()) {
+            // A resting one keeps its last pose as the one it moves from, so the step gives it
+            // the same velocity it would have had awake.
+            kinematicWoke = true;
         }
-        // Kinematic bodies never sleep and moved dynamic ones were just woken: the step updates
-        // their boxes, so only a sync for queries does it here.
+        body.activate(true);
+        // The body was just woken: the step updates its box, so only a sync for queries does it here.
         if (!deferAabbs) world.updateSingleAabb(&body);
         s.lastPos = p;
         s.lastRot = r;
@@ -666,6 +680,34 @@ void PhysicsWorld::Impl::ApplyForces(float dt) {
         s.body->setLinearVelocity(s.body->getLinearVelocity() + ToBt(dv));
         s.body->activate(true);
         s.wasActive = true;
+    }
+}
+
+void PhysicsWorld::Impl::WakeKinematicsAround(const btCollisionObject& o) {
+    // A pair of two resting objects is never tested: a resting kinematic body inside a zone
+    // that appears (or changes layer) wakes for a step so the overlap is found.
+    struct Wake : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* c = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (c->isKinematicObject() && !c->isActive()) c->activate(true);
+            return true;
+        }
+    } wake;
+    const btBroadphaseProxy* h = o.getBroadphaseHandle();
+    if (h) broadphase.aabbTest(h->m_aabbMin, h->m_aabbMax, wake);
+}
+
+void PhysicsWorld::Impl::WakeTouching() {
+    // A kinematic body at rest lets what rests on it sleep; moved, it wakes them before the
+    // step, even if it jumped clear of them (the step would drop the pair unseen).
+    kinematicWoke = false;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (a->isKinematicObject() && a->isActive() && !b->isStaticOrKinematicObject()) b->activate();
+        if (b->isKinematicObject() && b->isActive() && !a->isStaticOrKinematicObject()) a->activate();
     }
 }
 

@@ -114,4 +114,61 @@ TEST_F(PhysicsSync, CollidersMovingWithABodyFollowItAndTheirOwnChanges) {
     EXPECT_NEAR(HitZ({0, 3, 0}), 22, 1e-3f);  // the cabin 8 ahead, half depth 2
 }
 
+// A kinematic body left alone rests (its box is not recomputed each step) until a new pose is
+// pushed: what touches it must still collide with it, and wake when it moves.
+TEST_F(PhysicsSync, RestingKinematicBodyStillCollidesAndWakesWhatRestsOnItWhenMoved) {
+    struct Case {
+        const char* name;
+        Vec3 platformTo;
+        bool crateAbove;  // after the move: lifted clear of the new top, or fallen below the old one
+    };
+    const Case cases[] = {
+        {"raised into the crate", {0, 0.6f, 0}, true},
+        {"moved out from under it", {20, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        world.DestroyScene();
+        GameObject* platform = Object("platform", {0, 0, 0});
+        platform->AddComponent<Rigidbody>()->isKinematic = true;
+        platform->AddComponent<BoxCollider>()->size = {10, 1, 10};  // top at y = 0.5
+        GameObject* crate = Object("crate", {0, 1.2f, 0});
+        crate->AddComponent<Rigidbody>();
+        crate->AddComponent<BoxCollider>();
+        // Long enough for both to rest; the crate settles on the platform and stays there.
+        Step(150);
+        const Vec3 settled = crate->transform().position();
+        ASSERT_NEAR(settled.y, 1.0f, 0.05f) << c.name;
+        Step(100);
+        EXPECT_NEAR(crate->transform().position().y, settled.y, 1e-3f) << c.name << ": the crate drifted";
+        EXPECT_EQ(platform->transform().position(), Vec3{}) << c.name;
+
+        platform->transform().SetPosition(c.platformTo);
+        Physics::SyncTransforms();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(c.platformTo + Vec3{4, 5, 0}, {0, -1, 0}, hit, 10)) << c.name;
+        EXPECT_NEAR(hit.point.y, c.platformTo.y + 0.5f, 1e-3f) << c.name << ": the cast missed the new pose";
+        Step(50);
+        float y = crate->transform().position().y;
+        if (c.crateAbove)
+            EXPECT_GT(y, c.platformTo.y + 0.9f) << c.name;
+        else
+            EXPECT_LT(y, 0.f) << c.name << ": the crate stayed asleep in the air";
+    }
+
+    // A ball thrown at a wall that has rested for a while stops at it.
+    world.DestroyScene();
+    GameObject* wall = Object("wall", {0, 0, 10});
+    wall->AddComponent<Rigidbody>()->isKinematic = true;
+    wall->AddComponent<BoxCollider>()->size = {4, 4, 2};  // front face at z = 9
+    GameObject* ball = Object("ball", {0, 0, 0});
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    Step(150);
+    rb->SetVelocity({0, 0, 10});
+    Step(100);
+    EXPECT_LT(ball->transform().position().z, 8.6f);
+    EXPECT_EQ(wall->transform().position(), (Vec3{0, 0, 10}));
+}
+
 }  // namespace
