@@ -21,11 +21,8 @@
 namespace engine {
 namespace {
 
-const char* kSceneVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 aModel;
-layout(location = 6) in vec4 aColor;
+// What both world vertex stages take and give: the view, the light, the fog.
+const char* kWorldVertexCommon = R"(
 uniform mat4 uViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -39,6 +36,13 @@ uniform mat4 uLightViewProjection;
 out vec3 vSun;
 out vec3 vShadow;
 #endif
+)";
+
+const char* kSceneVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     // Inverse-transpose of rotation * scale without a matrix inverse: divide by scale squared.
@@ -83,19 +87,6 @@ const char* kStaticVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-// Lit and fogged here: the fragment only fills (and, with sun shadows, takes the sun away).
-out vec3 vLit;
-#ifdef SUN_SHADOWS
-uniform mat4 uLightViewProjection;
-out vec3 vSun;
-out vec3 vShadow;
-#endif
 void main() {
     float lambert = max(dot(aNormal, -uSunDirection), 0.0);
     float visible = FogVisible(length(aPosition - uCameraPosition));
@@ -346,9 +337,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create() {
 
 bool GlRenderBackend::Init() {
     Gl& g = *gl_;
-    g.sceneProgram = LinkProgram({kGlslFog, kSceneVertex}, {kSceneFragment}, "scene");
+    g.sceneProgram = LinkProgram({kGlslFog, kWorldVertexCommon, kSceneVertex}, {kSceneFragment}, "scene");
     g.uiProgram = LinkProgram({kUiVertex}, {kUiFragment}, "ui");
-    g.staticProgram = LinkProgram({kGlslFog, kStaticVertex}, {kSceneFragment}, "static scene");
+    g.staticProgram = LinkProgram({kGlslFog, kWorldVertexCommon, kStaticVertex}, {kSceneFragment}, "static scene");
     g.uiPlainProgram = LinkProgram({kUiVertex}, {kUiPlainFragment}, "plain ui");
     if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram) return false;
     g.uUiPlainProjection = glGetUniformLocation(g.uiPlainProgram, "uProjection");
@@ -560,9 +551,9 @@ bool GlRenderBackend::ShadowTarget() {
     Gl& g = *gl_;
     if (g.shadowFbo) return true;
     if (g.shadowsBroken) return false;
-    g.sceneShadowProgram = LinkProgram({kShadowDefine, kGlslFog, kSceneVertex}, {kShadowDefine, kSceneFragment}, "scene, shadowed");
+    g.sceneShadowProgram = LinkProgram({kShadowDefine, kGlslFog, kWorldVertexCommon, kSceneVertex}, {kShadowDefine, kSceneFragment}, "scene, shadowed");
     g.staticShadowProgram =
-        LinkProgram({kShadowDefine, kGlslFog, kStaticVertex}, {kShadowDefine, kSceneFragment}, "static scene, shadowed");
+        LinkProgram({kShadowDefine, kGlslFog, kWorldVertexCommon, kStaticVertex}, {kShadowDefine, kSceneFragment}, "static scene, shadowed");
     g.depthProgram = LinkProgram({kDepthVertex}, {kDepthFragment}, "sun depth");
     g.depthStaticProgram = LinkProgram({kDepthStaticVertex}, {kDepthFragment}, "static sun depth");
     bool ok = g.sceneShadowProgram && g.staticShadowProgram && g.depthProgram && g.depthStaticProgram;

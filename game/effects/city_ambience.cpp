@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/effects/day_lighting.h"
+#include "game/effects/looped_voice.h"
 
 namespace game {
 
@@ -20,16 +21,8 @@ SKY_COMPONENT(CityAmbience) {
 }
 
 void CityAmbience::Start() {
-    auto make = [&](const std::string& clip) {
-        auto* s = gameObject().AddComponent<engine::AudioSource>();
-        s->clip = clip;
-        s->loop = true;
-        s->playOnAwake = false;
-        s->volume = 0;
-        return s;
-    };
-    dayBed_ = make(dayClip);
-    nightBed_ = make(nightClip);
+    dayBed_ = AddLoopedVoice(gameObject(), dayClip);
+    nightBed_ = AddLoopedVoice(gameObject(), nightClip);
     for (engine::Component* c : world().AllComponents())
         if (auto* l = engine::ComponentCast<DayLighting>(c); l && l->gameObject().ActiveInHierarchy()) {
             light_ = l;

@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "game/effects/looped_voice.h"
 #include "kit/vehicle/traffic_driver.h"
 #include "kit/vehicle/vehicle_controller.h"
 
@@ -27,17 +28,8 @@ SKY_COMPONENT(EngineSound) {
 }
 
 void EngineSound::Start() {
-    auto make = [&](const std::string& clip) {
-        auto* s = gameObject().AddComponent<engine::AudioSource>();
-        s->clip = clip;
-        s->loop = true;
-        s->playOnAwake = false;
-        s->volume = 0;
-        s->pitch = idlePitch;
-        return s;
-    };
-    idle_ = make(idleClip);
-    rev_ = make(revClip);
+    idle_ = AddLoopedVoice(gameObject(), idleClip, idlePitch);
+    rev_ = AddLoopedVoice(gameObject(), revClip, idlePitch);
 }
 
 float EngineSound::IdleVolume() const { return idle_ ? idle_->volume : 0; }
