@@ -114,18 +114,24 @@ void StaticGeometry::Build() {
         }
         cell.indexCount = uint32_t(indices_.size()) - cell.firstIndex;
     }
+    GatherPoses();
+    dirtyFrom_ = dirtyTo_ = 0;
+}
+
+void StaticGeometry::GatherPoses() {
     // The transforms whose movement would move a part: each part's and its parents' up to here.
     std::unordered_set<Transform*> seen;
     poses_.clear();
-    for (const Part& p : parts_)
+    for (const Part& p : parts_) {
+        if (!p.renderer) continue;
         for (GameObject* o = &p.renderer->gameObject(); o; o = o->Parent()) {
             Transform* t = &o->transform();
             if (!seen.insert(t).second) break;
             poses_.push_back({t, t->localPosition, t->localScale, t->localRotation});
             if (o == &gameObject()) break;
         }
+    }
     poseCursor_ = 0;
-    dirtyFrom_ = dirtyTo_ = 0;
 }
 
 void StaticGeometry::WritePart(uint32_t index) {
@@ -192,17 +198,7 @@ void StaticGeometry::Refresh() {
     if (!built_) Build();
     if (posesStale_) {
         posesStale_ = false;
-        std::unordered_set<Transform*> seen;
-        for (const Part& p : parts_) {
-            if (!p.renderer) continue;
-            for (GameObject* o = &p.renderer->gameObject(); o; o = o->Parent()) {
-                Transform* t = &o->transform();
-                if (!seen.insert(t).second) break;
-                poses_.push_back({t, t->localPosition, t->localScale, t->localRotation});
-                if (o == &gameObject()) break;
-            }
-        }
-        poseCursor_ = 0;
+        GatherPoses();
     }
     for (uint32_t i = 0; i < parts_.size(); ++i) {
         const Part& p = parts_[i];

@@ -90,6 +90,7 @@ public:
 
 private:
     void Build();
+    void GatherPoses();
     void Release();  // lets go of the renderers
     void WritePart(uint32_t part);
     void MarkDirty(uint32_t from, uint32_t to);
