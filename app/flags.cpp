@@ -40,7 +40,9 @@ const char* Usage() {
            "  --level N           start the gameplay scene at level N (1..10)\n"
            "  --frames N          stop after N frames\n"
            "  --seconds S         stop after S seconds\n"
-           "  --frame-time S      headless frame length in seconds (default 1/60)\n"
+           "  --frame-time S      frame length in seconds: headless (default 1/60), or in a\n"
+           "                      window, each frame advances S whatever it took (repeatable\n"
+           "                      screenshots)\n"
            "  --script FILE       play a script (see docs/play-scripts.md)\n"
            "  --data-dir DIR      keep the save, the settings and the logs in DIR (default: the\n"
            "                      save in $XDG_DATA_HOME/skypatrol, the settings in\n"
@@ -110,6 +112,7 @@ Flags ParseFlags(const std::vector<std::string>& args) {
             if (!number(n)) break;
             if (!(n >= kMinFrameTime && n <= 1)) { f.error = "--frame-time must be from 0.001 to 1 (seconds)"; break; }
             r.frameTime = float(n);
+            r.fixedFrames = true;
         } else if (a == "--render-scale") {
             if (!number(n)) break;
             if (!(n >= 0.5 && n <= 1)) { f.error = "--render-scale must be from 0.5 to 1"; break; }

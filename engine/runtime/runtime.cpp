@@ -222,7 +222,8 @@ void Runtime::Step(const std::function<void()>& feed) {
     if (b.window) {
         b.window->PumpEvents();
         Uint64 now = SDL_GetPerformanceCounter();
-        if (b.lastCounter) dt = float(double(now - b.lastCounter) / double(SDL_GetPerformanceFrequency()));
+        if (b.lastCounter && !options_.fixedFrames)
+            dt = float(double(now - b.lastCounter) / double(SDL_GetPerformanceFrequency()));
         b.lastCounter = now;
         dt = std::clamp(dt, 0.f, 0.25f);
         if (b.window->ShouldQuit()) RequestExit(exitStatus_);

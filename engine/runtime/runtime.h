@@ -17,6 +17,7 @@ struct RuntimeOptions {
     long long frames = -1;        // stop after this many frames
     double seconds = -1;          // stop after this much real (unscaled) time
     float frameTime = 1 / 60.f;   // headless frames advance exactly this much
+    bool fixedFrames = false;     // in a window too (repeatable screenshots)
     float renderScale = 1;        // the 3D world's share of the window's resolution, 0.5..1
     std::string dataDir;          // prefs and settings; empty: the user's data dir
     std::string configDir;        // the player's settings; empty: dataDir if given, else $XDG_CONFIG_HOME/skypatrol
