@@ -3,7 +3,8 @@
 // events (event_pump.h) and owns the buffer swap. F11 or alt+enter toggles fullscreen. It
 // holds the pointer in relative mode while the game asks for it (Input::RequestPointerCapture).
 //
-// Each frame: PumpEvents(); world.Frame(dt); [Screenshot(path)]; Swap().
+// Each frame: PumpEvents(); world.Frame(dt); [Screenshot(path)]; Swap() (the runtime hands the
+// swap to the render backend, which makes it as the next frame begins).
 #include <functional>
 #include <memory>
 #include <string>

@@ -410,6 +410,8 @@ bool GlRenderBackend::Init() {
 }
 
 void GlRenderBackend::BeginFrame(int w, int h) {
+    // The last frame is shown only now: what ran since it was flushed overlapped its raster.
+    PresentPending();
     width_ = w;
     height_ = h;
     drawCalls_ = 0;
@@ -480,6 +482,7 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     }
     const float fogged = FullyFoggedBeyond(l);
     glEnable(GL_SCISSOR_TEST);
+    bool flushed = false;
     for (const RenderView& v : scene.views) {
         GLint x = GLint(v.pixelRect.x * k + 0.5f), y = GLint(v.pixelRect.y * kh + 0.5f);
         GLsizei w = GLsizei(v.pixelRect.width * k + 0.5f), h = GLsizei(v.pixelRect.height * kh + 0.5f);
@@ -511,6 +514,12 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
                 ++drawCalls_;
             }
             glUseProgram(sceneProgram);
+            // Once a frame, the city goes to the rasteriser's threads (llvmpipe starts only on a
+            // flush): they fill its pixels, most of the frame's, while the rest is submitted.
+            if (!flushed) {
+                glFlush();
+                flushed = true;
+            }
         }
         sceneU.SetView(vp, v.position);
         // Each camera streams only what it sees, nearest first.
@@ -795,6 +804,12 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
     glDisable(GL_BLEND);
 }
 
-void GlRenderBackend::EndFrame() { ++frames_; }
+void GlRenderBackend::EndFrame() {
+    ++frames_;
+    if (!present_) return;
+    // Rasterising starts now (llvmpipe waits for a flush), while the game's next update runs.
+    glFlush();
+    pending_ = true;
+}
 
 }  // namespace engine

@@ -42,12 +42,17 @@ void UiFrame::AddQuad(const std::string& texture, const Vec2 p[4], Color c, floa
 
 void RenderSystem::OnRender() {
     Vec2 size = Camera::ScreenSize();
-    backend_.BeginFrame(int(size.x), int(size.y));
-    if (backend_.WantsFrames()) {
+    const bool wants = backend_.WantsFrames();
+    // Built before the backend begins: that is where it may still wait for the last frame's
+    // pixels, and this work overlaps them.
+    if (wants) {
         BuildScene(scene_);
+        BuildUi(ui_);
+    }
+    backend_.BeginFrame(int(size.x), int(size.y));
+    if (wants) {
         backend_.DrawScene(scene_);
         for (StaticGeometry* s : scene_.statics) s->ClearDirty();
-        BuildUi(ui_);
         backend_.DrawUi(ui_);
     }
     backend_.EndFrame();

@@ -167,6 +167,8 @@ bool Runtime::Boot() {
             Log::Error("OpenGL 3.3 could not be set up");
             return false;
         }
+        // Each frame is swapped in just before the next one draws (see RenderBackend).
+        b.render->SetPresent([w = b.window.get()] { w->Swap(); });
     } else {
         b.render = std::make_unique<NullRenderBackend>();
         Input::SetScreenSize({float(options_.width), float(options_.height)});
@@ -249,6 +251,7 @@ void Runtime::Step(const std::function<void()>& feed) {
         ++frame_;
         elapsed_ += dt;
     } else {
+        if (b.render) b.render->PresentPending();
         SDL_Delay(30);  // out of focus: nothing advances
     }
     if (!Application::Failure().empty() && !finished_) {
@@ -263,7 +266,8 @@ void Runtime::Step(const std::function<void()>& feed) {
     if (b.window) {
         if (finished_ && !options_.screenshot.empty() && !b.window->Screenshot(options_.screenshot))
             RequestExit(1);
-        b.window->Swap();
+        // A frame is otherwise shown as the next one begins; the last one is shown here.
+        if (finished_) b.render->PresentPending();
         // Without vsync the frame rate is held to the cap, so the game does not spin flat out.
         int cap = UserSettings::GetInt(display_settings::kFrameCap, display_settings::kDefaultFrameCap);
         if (!b.window->Vsync() && cap > 0) {
