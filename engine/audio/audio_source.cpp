@@ -38,6 +38,7 @@ void AudioSource::SetClip(AudioClip* c) {
     resolved_ = clip;
 }
 
+void AudioSource::OnLoaded() { Clip(); }
 void AudioSource::Awake() { Clip(); }
 
 void AudioSource::OnEnable() {

@@ -41,6 +41,7 @@ public:
     void Stop();
     bool IsPlaying() const;
 
+    void OnLoaded() override;  // the clip is found with the scene, not when first heard
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -169,11 +169,39 @@ void NullAudioBackend::Record(AudioEvent e) {
     events_.Push(e, limit_);
 }
 
-std::string_view NullAudioBackend::Keep(std::string_view name) {
+std::string_view NullAudioBackend::Keep(std::string_view name) { return names_.Keep(name); }
+
+NameStore::NameStore() {
+    blocks_.reserve(64);
+    sorted_.reserve(4096);
+}
+
+std::string_view NameStore::Keep(std::string_view name) {
     if (name.empty()) return {};
-    auto it = names_.find(name);
-    if (it == names_.end()) it = names_.emplace(name).first;
-    return *it;
+    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), name);
+    if (at != sorted_.end() && *at == name) return *at;
+    char* bytes;
+    if (name.size() > kBlock / 4) {  // a very long name gets a block of its own
+        blocks_.push_back(std::make_unique<char[]>(name.size()));
+        bytes = blocks_.back().get();
+        used_ = kBlock;  // and the next name a fresh block
+    } else {
+        if (kBlock - used_ < name.size()) {
+            blocks_.push_back(std::make_unique<char[]>(kBlock));
+            used_ = 0;
+        }
+        bytes = blocks_.back().get() + used_;
+        used_ += name.size();
+    }
+    std::copy(name.begin(), name.end(), bytes);
+    return *sorted_.insert(at, std::string_view(bytes, name.size()));
+}
+
+NullAudioBackend::NullAudioBackend() { events_.Reserve(limit_); }
+
+void NullAudioBackend::SetRecordLimit(size_t limit) {
+    limit_ = limit;
+    events_.Reserve(limit_);
 }
 
 void AudioEventLog::Straighten() {

@@ -3,7 +3,7 @@
 // of what a player would be hearing, worked out from clip lengths and the clock.
 #include <cstddef>
 #include <iterator>
-#include <set>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +82,7 @@ public:
 
     // Appends, dropping the oldest so that at most `limit` remain.
     void Push(const AudioEvent& e, size_t limit);
+    void Reserve(size_t n) { buf_.reserve(n); }  // the window's room, made once
     void Clear() {
         buf_.clear();
         head_ = 0;
@@ -94,8 +95,23 @@ private:
     size_t head_ = 0;  // index of the oldest once the window has wrapped
 };
 
+// One copy of each name for a recording's life: bytes in large blocks found through a sorted
+// index, both made up front, so that a new car's or person's name seldom allocates.
+class NameStore {
+public:
+    NameStore();
+    std::string_view Keep(std::string_view name);  // stays valid while the store lives
+
+private:
+    static constexpr size_t kBlock = 32 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = kBlock;  // bytes taken in the last block
+    std::vector<std::string_view> sorted_;
+};
+
 class NullAudioBackend final : public AudioBackend {
 public:
+    NullAudioBackend();
     const char* Name() const override { return "null"; }
     void SetClock(double seconds, long long frame) override;
     void Start(const VoiceStart& voice) override;
@@ -109,7 +125,7 @@ public:
     const AudioEventLog& Events() const { return events_; }
     std::vector<AudioEvent> Events(AudioEvent::Kind kind, std::string_view clip = {}) const;
     void ClearEvents() { events_.Clear(); }
-    void SetRecordLimit(size_t limit) { limit_ = limit; }
+    void SetRecordLimit(size_t limit);
     // Voices in progress now, in start order, silent ones included.
     std::vector<SoundingVoice> Sounding() const;
     // What the player hears now: sounding, above zero volume and not paused.
@@ -134,7 +150,7 @@ private:
 
     std::vector<Voice> voices_;
     AudioEventLog events_;
-    std::set<std::string, std::less<>> names_;
+    NameStore names_;
     size_t limit_ = 20000;
     double now_ = 0;
     long long frame_ = 0;

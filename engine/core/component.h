@@ -25,6 +25,10 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
+    // Once when a scene or prefab that holds it is built into the world, active or not, before
+    // any Awake: one-time setup that needs only its own object (assets found, child objects
+    // made), so that showing it later costs that frame nothing. Not for components added by code.
+    virtual void OnLoaded() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

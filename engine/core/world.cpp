@@ -15,6 +15,8 @@ constexpr int kMaxFixedSteps = 8;
 World::World() {
     current_ = this;
     components_.reserve(1024);
+    starting_.reserve(256);
+    startBatch_.reserve(256);
     for (auto& list : phases_) list.reserve(1024);
 }
 
@@ -47,12 +49,17 @@ void World::Adopt(std::vector<std::unique_ptr<GameObject>> objects, const std::v
     ++changes_;
     ++hierarchyChanges_;
     // Everything is attached first, so that Awake of one object can find the others.
+    const size_t first = objects_.size();
     for (auto& o : objects) {
         o->live_ = true;
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) Enlist(c.get());
         objects_.push_back(std::move(o));
     }
+    // By index: OnLoaded may add objects (and components) of its own, which get none.
+    const size_t end = objects_.size();
+    for (size_t i = first; i < end; ++i)
+        for (size_t k = 0, n = objects_[i]->components_.size(); k < n; ++k) objects_[i]->components_[k]->OnLoaded();
     for (GameObject* r : roots) r->UpdateActiveInHierarchy(r->parent_ ? r->parent_->activeInHierarchy_ : true, true);
 }
 
@@ -106,7 +113,9 @@ void World::Reparented(GameObject*) {
 
 void World::RunStarts() {
     if (starting_.empty()) return;
-    std::vector<Component*> batch;
+    // The two lists trade places, so each keeps its capacity and a Start allocates nothing here.
+    std::vector<Component*>& batch = startBatch_;
+    batch.clear();
     batch.swap(starting_);
     for (Component* c : batch) {
         c->startQueued_ = false;
@@ -116,6 +125,7 @@ void World::RunStarts() {
         c->Recheck();
         c->Start();
     }
+    batch.clear();
 }
 
 template <int phase, class Call>

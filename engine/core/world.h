@@ -54,6 +54,13 @@ public:
     void DontDestroyOnLoad(GameObject* object);
 
     std::vector<GameObject*> Roots() const;
+    // Calls f(root, its index in Roots()) for each, in order, without building the list.
+    template <class F>
+    void ForEachRoot(F&& f) const {
+        int i = 0;
+        for (auto& o : objects_)
+            if (!o->Parent() && !o->IsDestroyed()) f(o.get(), i++);
+    }
     GameObject* Find(std::string_view pathOrName) const;
     GameObject* FindWithTag(std::string_view tag) const;
     // By path from a root, inactive objects included (scripts, tools).
@@ -113,6 +120,7 @@ private:
     Component vacant_;
     int dispatching_ = 0;  // passes running: the lists are not compacted under them
     std::vector<Component*> starting_;                  // awaiting Start
+    std::vector<Component*> startBatch_;                // the ones starting now (kept for its capacity)
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
     std::vector<System*> systems_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/time.h"
 
@@ -65,10 +66,14 @@ struct UiSystem::CanvasOrder {
     const World* world = nullptr;
     unsigned long long enabledVersion = ~0ull, hierarchy = ~0ull;
     struct Keyed {
-        Canvas* canvas;
-        std::vector<int> path;  // root index, then sibling indices: scene order
+        Canvas* canvas = nullptr;
+        const GameObject* top = nullptr;  // its scene root
+        std::vector<int> path;            // root index, then sibling indices: scene order
     };
-    std::vector<Keyed> keyed;  // root canvases of the world, in scene order
+    // Root canvases of the world, in scene order: the first `count`. The entries beyond stay
+    // for their paths' capacity, so a new order after a hierarchy change allocates nothing.
+    std::vector<Keyed> keyed;
+    size_t count = 0;
     std::vector<Canvas*> live;  // this frame's, in draw order
 };
 
@@ -214,21 +219,30 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
         o.world = w;
         o.enabledVersion = Canvas::EnabledVersion();
         o.hierarchy = w->HierarchyChanges();
-        o.keyed.clear();
-        std::vector<GameObject*> roots = w->Roots();
+        o.count = 0;
         for (Canvas* c : Canvas::AllEnabled()) {
             const GameObject& go = c->gameObject();
             if (&go.world() != w || UnderAnotherCanvas(go)) continue;  // nested ones belong to the outer
-            std::vector<int> path;
+            if (o.count == o.keyed.size()) o.keyed.emplace_back();
+            CanvasOrder::Keyed& k = o.keyed[o.count++];
+            k.canvas = c;
+            k.path.clear();
             const GameObject* top = &go;
-            for (; top->Parent(); top = top->Parent()) path.push_back(top->SiblingIndex());
-            path.push_back(int(std::find(roots.begin(), roots.end(), top) - roots.begin()));
-            std::reverse(path.begin(), path.end());
-            o.keyed.push_back({c, std::move(path)});
+            for (; top->Parent(); top = top->Parent()) k.path.push_back(top->SiblingIndex());
+            k.top = top;
+            k.path.push_back(std::numeric_limits<int>::max());  // the root's index, found below
+            std::reverse(k.path.begin(), k.path.end());
         }
-        std::sort(o.keyed.begin(), o.keyed.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+        const auto keyedEnd = o.keyed.begin() + std::ptrdiff_t(o.count);
+        w->ForEachRoot([&](const GameObject* root, int index) {
+            for (auto k = o.keyed.begin(); k != keyedEnd; ++k)
+                if (k->top == root) k->path.front() = index;
+        });
+        std::sort(o.keyed.begin(), keyedEnd, [](const auto& a, const auto& b) { return a.path < b.path; });
+        o.live.reserve(o.count);
     }
-    for (const auto& k : o.keyed) {
+    for (size_t n = 0; n < o.count; ++n) {
+        const CanvasOrder::Keyed& k = o.keyed[n];
         const Canvas* c = k.canvas;
         if (c->IsDestroyed() || c->gameObject().IsDestroyed() || !c->IsActiveAndEnabled()) continue;
         // Insertion by sorting order keeps scene order among equals (and allocates nothing).

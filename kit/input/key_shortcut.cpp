@@ -54,29 +54,45 @@ std::string HintFor(const std::string& key) {
     return KeyCaption(bound);
 }
 
+// The label sized to its caption: the key as bound when the control first shows.
+void ShowCaption(engine::GameObject& hint, const std::string& key) {
+    std::string caption = HintFor(key);
+    if (auto* rt = hint.GetComponent<engine::RectTransform>())
+        rt->sizeDelta = {std::max(44.f, 18.f * float(caption.size()) + 16), 40};
+    if (engine::GameObject* label = hint.FindChild("Label"))
+        if (auto* text = label->GetComponent<engine::Text>(); text && text->text != caption) text->text = caption;
+}
+
 }  // namespace
 
+// The hint is built with the scene, shown or not, so that a control appearing mid-game (a
+// dialog, the flight buttons) costs that frame nothing.
+void KeyShortcut::OnLoaded() { BuildHint(); }
+
 void KeyShortcut::Start() {
-    if (!showHint || key.empty() || !GetComponent<engine::RectTransform>()) return;
-    if (gameObject().FindChild("KeyHint")) return;
+    if (engine::GameObject* hint = BuildHint()) ShowCaption(*hint, key);
+}
+
+engine::GameObject* KeyShortcut::BuildHint() {
+    if (!showHint || key.empty() || !GetComponent<engine::RectTransform>()) return nullptr;
+    if (engine::GameObject* built = gameObject().FindChild("KeyHint")) return built;
     engine::World& w = world();
     engine::GameObject* hint = w.CreateObject("KeyHint", &gameObject());
     auto* rt = hint->AddComponent<engine::RectTransform>();
     rt->anchorMin = rt->anchorMax = {1, 1};
     rt->pivot = {1, 1};
     rt->anchoredPosition = {-6, -6};
-    std::string caption = HintFor(key);
-    rt->sizeDelta = {std::max(44.f, 18.f * float(caption.size()) + 16), 40};
     auto* back = hint->AddComponent<engine::Image>();
     back->color = {0.04f, 0.07f, 0.13f, 0.75f};
     back->raycastTarget = false;
     engine::GameObject* label = w.CreateObject("Label", hint);
     label->AddComponent<engine::RectTransform>()->StretchToParent();
     auto* text = label->AddComponent<engine::Text>();
-    text->text = caption;
     text->fontSize = 28;
     text->alignment = engine::TextAlignment::MiddleCenter;
     text->wrap = false;
+    ShowCaption(*hint, key);
+    return hint;
 }
 
 void KeyShortcut::Update() {

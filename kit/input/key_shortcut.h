@@ -15,11 +15,14 @@ public:
     bool showHint = true;  // a small label with the key (as now bound) at the control's corner
     bool hintOnly = false; // the key is read elsewhere (the character's jump): only the label
 
+    void OnLoaded() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
 
 private:
+    engine::GameObject* BuildHint();  // the corner label, made once; nullptr when none is wanted
+
     bool holding_ = false;
 };
 

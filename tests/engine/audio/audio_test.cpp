@@ -491,3 +491,20 @@ TEST(Audio, TheRecordingKeepsABoundedWindowOfTheNewestCalls) {
     start(15);
     EXPECT_EQ(ids(), (std::vector<VoiceId>{15}));
 }
+
+// The recording's names: one copy each, still intact after thousands more (several blocks of
+// bytes, very long names among them) and after the strings they were copied from are gone.
+TEST(Audio, KeptNamesStayIntactAndAreKeptOnce) {
+    NameStore store;
+    std::vector<std::pair<std::string, std::string_view>> kept;
+    for (int i = 0; i < 6000; ++i) {
+        std::string name = "City/Traffic/Car " + std::to_string(i);
+        if (i % 1000 == 7) name += std::string(20000, char('a' + i % 26));  // bigger than a block's quarter
+        kept.emplace_back(name, store.Keep(name));
+    }
+    EXPECT_TRUE(store.Keep("").empty());
+    for (const auto& [name, view] : kept) {
+        ASSERT_EQ(view, name);
+        EXPECT_EQ(store.Keep(std::string(name)).data(), view.data()) << name.substr(0, 40);
+    }
+}
