@@ -34,6 +34,14 @@ uint64_t NextGeneration() {
 
 bool Mergeable(MeshShape s) { return s == MeshShape::Box || s == MeshShape::Plane; }
 
+// A plane lying face up (its local up turned at most a degree or so from the world's): one of
+// the ground's layers.
+bool FacesUp(MeshShape s, const float* m) {
+    if (s != MeshShape::Plane) return false;
+    const float up = std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]);
+    return up > 0 && m[5] > 0.9998f * up;
+}
+
 }  // namespace
 
 SKY_COMPONENT(StaticGeometry) {}
@@ -66,28 +74,36 @@ void StaticGeometry::Build() {
             if (r->IsActiveAndEnabled() && Mergeable(r->mesh) && !r->staticGeometry_) found.push_back(r);
         for (GameObject* c : o->Children()) stack.push_back(c);
     }
-    // Into cells by where each part stands, biggest first within a cell.
+    // Into cells by where each part stands, smallest first within a cell: the details that lie
+    // on a wall (window bands, doors, rims) are drawn before it, so the depth test rejects the
+    // wall behind them instead of it being filled and painted over. The ground's layers (planes
+    // facing up) are one run of their own, drawn last and the highest first: a road hides the
+    // pavement under it, and whatever stands on the ground hides the ground behind it.
     struct Entry {
         MeshRenderer* renderer;
         Vec3 centre;
         float radius;
     };
     std::map<std::pair<int, int>, std::vector<Entry>> byCell;
+    std::vector<Entry> layers;
     for (MeshRenderer* r : found) {
         float m[16];
         r->transform().WorldMatrix(m);
         float s = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
                                       m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
         Entry e{r, {m[12], m[13], m[14]}, MeshBoundingRadius(r->mesh) * s};
-        byCell[{int(std::floor(e.centre.x / kCellSize)), int(std::floor(e.centre.z / kCellSize))}].push_back(e);
+        if (FacesUp(r->mesh, m))
+            layers.push_back(e);
+        else
+            byCell[{int(std::floor(e.centre.x / kCellSize)), int(std::floor(e.centre.z / kCellSize))}].push_back(e);
     }
     parts_.clear();
     cells_.clear();
     vertices_.clear();
     indices_.clear();
-    for (auto& [key, entries] : byCell) {
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.radius > b.radius; });
+    auto addCell = [this](const std::vector<Entry>& entries, bool layered) {
         Cell& cell = cells_.emplace_back();
+        cell.layered = layered;
         cell.firstIndex = uint32_t(indices_.size());
         cell.boundsMin = entries.front().centre;
         cell.boundsMax = entries.front().centre;
@@ -113,7 +129,13 @@ void StaticGeometry::Build() {
             cell.indexEnds.push_back(uint32_t(indices_.size()));
         }
         cell.indexCount = uint32_t(indices_.size()) - cell.firstIndex;
+    };
+    for (auto& [key, entries] : byCell) {
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.radius < b.radius; });
+        addCell(entries, false);
     }
+    std::stable_sort(layers.begin(), layers.end(), [](const Entry& a, const Entry& b) { return a.centre.y > b.centre.y; });
+    if (!layers.empty()) addCell(layers, true);
     GatherPoses();
     dirtyFrom_ = dirtyTo_ = 0;
 }
@@ -237,6 +259,7 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
     const Vec3 eye = view.position;
     const float wx = vp.At(3, 0), wy = vp.At(3, 1), wz = vp.At(3, 2), ww = vp.At(3, 3);
     const float wSlope = std::sqrt(wx * wx + wy * wy + wz * wz);  // 0 when orthographic
+    const Cell* layered = nullptr;
     for (const Cell& c : cells_) {
         if (!c.indexCount) continue;
         bool inside = true;
@@ -254,25 +277,29 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
         Vec3 near{std::clamp(eye.x, c.boundsMin.x, c.boundsMax.x), std::clamp(eye.y, c.boundsMin.y, c.boundsMax.y),
                   std::clamp(eye.z, c.boundsMin.z, c.boundsMax.z)};
         if ((near - eye).SqrLength() > foggedBeyond * foggedBeyond) continue;
+        if (c.layered) {
+            layered = &c;  // whole, after the rest
+            continue;
+        }
         // The least depth anything in the cell has: a part is cut only where even there it would
         // be under the speck size.
         Vec3 centre = (c.boundsMin + c.boundsMax) * 0.5f;
         float halfDiagonal = (c.boundsMax - c.boundsMin).Length() * 0.5f;
         float w = wx * centre.x + wy * centre.y + wz * centre.z + ww - wSlope * halfDiagonal;
         w = std::max(w, 1e-3f);
-        size_t parts = c.radii.size();
+        size_t first = 0;  // the smallest part big enough to draw
         if (view.smallObjectCullPixels > 0 && pixelsPerUnit > 0) {
             float minRadius = view.smallObjectCullPixels * w / (2 * pixelsPerUnit);
-            parts = size_t(std::upper_bound(c.radii.begin(), c.radii.end(), minRadius, std::greater<float>()) -
-                           c.radii.begin());
-            // upper_bound with greater<> stops at the first radius below the threshold.
+            first = size_t(std::lower_bound(c.radii.begin(), c.radii.end(), minRadius) - c.radii.begin());
         }
-        if (!parts) continue;
+        if (first == c.radii.size()) continue;
+        const uint32_t from = first ? c.indexEnds[first - 1] : c.firstIndex;
         float ahead = view.view.At(2, 0) * centre.x + view.view.At(2, 1) * centre.y + view.view.At(2, 2) * centre.z +
                       view.view.At(2, 3);
-        out.push_back({c.firstIndex, c.indexEnds[parts - 1] - c.firstIndex, ahead - halfDiagonal});
+        out.push_back({from, c.firstIndex + c.indexCount - from, ahead - halfDiagonal});
     }
     std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
+    if (layered) out.push_back({layered->firstIndex, layered->indexCount, 0});
 }
 
 }  // namespace engine

@@ -44,18 +44,20 @@ public:
         Color color;
         bool shown = true;
     };
-    // One grid cell: its parts' indices are one run, biggest part first, so a view far enough
-    // away that the small ones would be specks draws a shorter run of the same range.
+    // One grid cell: its parts' indices are one run, smallest part first, so a view far enough
+    // away that the small ones would be specks draws the run's tail of the same range. The
+    // ground's layers (planes facing up) are one cell of their own, highest first and never cut.
     struct Cell {
         uint32_t firstIndex = 0, indexCount = 0;
         Vec3 boundsMin, boundsMax;
-        std::vector<float> radii;         // each part's radius, falling
+        std::vector<float> radii;         // each part's radius, rising
         std::vector<uint32_t> indexEnds;  // the run's end after each part
+        bool layered = false;             // the ground's layers
     };
     // One visible cell's run, for a draw.
     struct Range {
         uint32_t firstIndex, indexCount;
-        float depth;  // nearest first
+        float depth;  // of the nearest point ahead; the ground's layers 0
     };
 
     ~StaticGeometry() override;
@@ -78,8 +80,9 @@ public:
     void ClearDirty() { dirtyFrom_ = dirtyTo_ = 0; }
     uint64_t Generation() const { return generation_; }
 
-    // The cells this view sees, nearest first, each cut down to the parts big enough on screen
-    // (the view's smallObjectCullPixels), none wholly in the fog.
+    // The cells this view sees in the order to draw them: nearest first, each cut down to the
+    // parts big enough on screen (the view's smallObjectCullPixels), none wholly in the fog; then
+    // the ground's layers, which whatever stands on them hides.
     void VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const;
 
     static const std::vector<StaticGeometry*>& AllEnabled();

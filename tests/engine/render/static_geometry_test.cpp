@@ -189,6 +189,42 @@ TEST_F(StaticGeometryTest, AFarCellDrawsItsBigPartsAndLeavesItsSpecksNearestCell
     EXPECT_EQ(Drawn(View(0)), 36u);
 }
 
+// What lies on top is drawn before what it covers, so the depth test rejects the hidden part
+// instead of it being filled and painted over.
+TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHighestFirst) {
+    MeshRenderer* ground = Add(MeshShape::Plane, {0, -1, 20}, 10);    // under everything, and nearest
+    MeshRenderer* wall = Add(MeshShape::Box, {1, 0, 30}, 4);
+    MeshRenderer* band = Add(MeshShape::Box, {1, 0.5f, 30}, 0.2f);    // on the wall, same cell
+    MeshRenderer* road = Add(MeshShape::Plane, {0, -0.98f, 20}, 2);   // on the ground
+    MeshRenderer* sign = Add(MeshShape::Plane, {0, 2, 40});           // standing: not a layer
+    sign->transform().localRotation = Quat::Euler(90, 0, 0);
+    MeshRenderer* lot = Add(MeshShape::Plane, {30, -0.99f, 20}, 2);   // off to the side, between the two
+    Frame();
+
+    // The parts in the order their triangles are drawn.
+    std::vector<const MeshRenderer*> order;
+    std::vector<StaticGeometry::Range> ranges;
+    geometry->VisibleRanges(View(0), 1e30f, ranges);
+    for (const auto& r : ranges)
+        for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; ++i) {
+            const uint32_t vertex = geometry->Indices()[i];
+            for (const auto& p : geometry->Parts())
+                if (vertex >= p.firstVertex && vertex < p.firstVertex + p.vertexCount) {
+                    if (order.empty() || order.back() != p.renderer) order.push_back(p.renderer);
+                    break;
+                }
+        }
+    const std::vector<const MeshRenderer*> want{band, wall, sign, road, lot, ground};
+    EXPECT_EQ(order, want);
+
+    // A far view still draws the wall without its speck of a band, and every layer.
+    camera->transform().localPosition = {1, 0, -250};
+    geometry->VisibleRanges(View(), 1e30f, ranges);
+    ASSERT_EQ(ranges.size(), 3u) << "the wall's cell, the sign's, the ground's layers";
+    EXPECT_EQ(ranges[0].indexCount, 36u) << "the wall alone";
+    EXPECT_EQ(ranges[2].indexCount, 3 * ranges[1].indexCount) << "every layer, however small";
+}
+
 TEST_F(StaticGeometryTest, ColoursSwitchingOffAndMovesReachTheBuffer) {
     MeshRenderer* window = Add(MeshShape::Box, {0, 0, 20}, 1, nullptr, {0.2f, 0.3f, 0.4f, 1});
     MeshRenderer* wall = Add(MeshShape::Box, {3, 0, 20});
