@@ -34,6 +34,7 @@ struct Tag {
     int layer = 0;
     bool trigger = false;
     bool dynamic = false;  // moved by the solver
+    bool parked = false;   // its body is out of the simulation: no pairs, no hits
 };
 
 inline const Tag* TagOf(const btCollisionObject* o) { return static_cast<const Tag*>(o->getUserPointer()); }
@@ -164,6 +165,7 @@ struct BodyState {
     bool queued = false;
     bool shapeDirty = true;
     bool wasActive = true;
+    bool parked = false;  // out of the simulation (not simulated)
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Collider*> children;  // solid ones, in the order of the compound's children
@@ -235,6 +237,7 @@ struct PhysicsWorld::Impl {
         ColliderState* state = nullptr;
         const unsigned char* fields = nullptr;
         bool fast = false;  // the copies below hold; otherwise the full check runs
+        bool parked = false;  // moves with a parked body: not looked at until it is back
         uint64_t poseMask = 0;  // all ones when where the object is counts (not for a body's own part)
         bool trigger = false;
         uint8_t fieldBytes = 0;
@@ -274,6 +277,10 @@ struct PhysicsWorld::Impl {
     void Refresh(Collider& c);
     void Refresh(Rigidbody& b);
     void PushPose(Rigidbody& b);
+    void Park(Rigidbody& b);
+    void Unpark(Rigidbody& b);
+    void DropPairs(btCollisionObject& o);
+    void FindPairs(btCollisionObject& o);
     void Rebuild(Rigidbody& b);
     void Configure(Rigidbody& b);
     btVector3 Inertia(const btCollisionShape* shape, float mass) const;

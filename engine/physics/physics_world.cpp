@@ -51,7 +51,7 @@ uint32_t NextColliderId() {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const Tag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Tag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a || !b || a->owner == b->owner) return false;
+    if (!a || !b || a->owner == b->owner || a->parked || b->parked) return false;
     if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
     return Physics::LayersCollide(a->layer, b->layer);
 }
@@ -227,6 +227,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
         cs.body = nullptr;
         cs.solidPart = false;
         cs.resolve = true;
+        m.watch[cs.index].parked = false;  // its refresh brings it back
         m.Requeue(*c);
     }
     b->state_.reset();
@@ -298,6 +299,7 @@ void PhysicsWorld::Impl::SyncAll() {
             }
         }
         const Watch& w = watch[i];
+        if (w.parked) continue;  // looked at again when its body is back
         if (w.fast) {
             const GameObject& o = *w.object;
             const Transform& t = o.transform();
@@ -324,7 +326,7 @@ void PhysicsWorld::Impl::SyncAll() {
         for (Rigidbody* b : bodies)
             if (b->state_->body) {
                 world.refreshBroadphaseProxy(b->state_->body.get());
-                if (b->state_->kinematic) b->state_->body->activate(true);
+                if (b->state_->kinematic && !b->state_->parked) b->state_->body->activate(true);
             }
     }
     shapes.Collect();
@@ -444,6 +446,9 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
     s.desc = desc;
 
     const void* owner = s.body ? static_cast<const void*>(s.body) : static_cast<const void*>(&go);
+    const bool parked = s.body && s.body->state_->parked;
+    const bool wasParked = s.tag.parked;
+    s.tag.parked = parked;
     bool triggerChanged = s.tag.trigger != trigger;
     bool tagChanged = triggerChanged || s.tag.owner != owner || s.tag.layer != go.Layer();
     s.tag.trigger = trigger;
@@ -503,11 +508,18 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
             if (tagChanged) {
                 world.refreshBroadphaseProxy(s.object.get());
                 WakeKinematicsAround(*s.object);
+            } else if (parked != wasParked) {
+                if (parked) DropPairs(*s.object);
+                else FindPairs(*s.object);
             }
         }
+        // Parked, it rests; back, it is awake again like everything moving with a body.
+        if (parked) s.object->forceActivationState(ISLAND_SLEEPING);
+        else if (wasParked) s.object->forceActivationState(ACTIVE_TAG);
     }
     if (oldShape) shapes.Release(oldShape);
     Recache(c);
+    watch[s.index].parked = parked;
 }
 
 btVector3 PhysicsWorld::Impl::Inertia(const btCollisionShape* shape, float mass) const {
@@ -612,6 +624,12 @@ void PhysicsWorld::Impl::Rebuild(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
     BodyState& s = *rb.state_;
+    if (!rb.simulated) {
+        if (!s.parked) Park(rb);
+        return;
+    }
+    const bool back = s.parked;
+    if (back) Unpark(rb);
     if (s.shapeDirty || !s.body || rb.isKinematic != s.kinematic) {
         Rebuild(rb);
         return;
@@ -632,6 +650,65 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
         world.refreshBroadphaseProxy(&body);
         if (s.kinematic) body.activate(true);  // a resting one tests its new pairs on the next step
     }
+    if (back) {
+        // Wherever it went while parked, it arrives there now at rest (a kinematic body's step
+        // would take the whole way for its velocity), and its pairs are found anew.
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        FindPairs(body);
+    }
+}
+
+void PhysicsWorld::Impl::Park(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    s.parked = true;
+    s.tag.parked = true;
+    if (btRigidBody* body = s.body.get()) {
+        DropPairs(*body);
+        // A kinematic one rests as one not moved would; a dynamic one is held where it is.
+        body->forceActivationState(s.kinematic ? ISLAND_SLEEPING : DISABLE_SIMULATION);
+    }
+    for (Collider* c : s.attached) {
+        ColliderState& cs = *c->state_;
+        cs.tag.parked = true;
+        watch[cs.index].parked = true;
+        if (cs.object) {
+            DropPairs(*cs.object);
+            cs.object->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::Unpark(Rigidbody& rb) {
+    BodyState& s = *rb.state_;
+    s.parked = false;
+    s.tag.parked = false;
+    if (btRigidBody* body = s.body.get()) {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+    }
+    // Its colliders catch up on whatever changed while they were not looked at; those with an
+    // object of their own find their pairs again there. A change of shape rebuilds the body.
+    for (Collider* c : s.attached) {
+        watch[c->state_->index].parked = false;
+        Requeue(*c);
+        c->state_->resolve = true;
+        Refresh(*c);
+    }
+}
+
+void PhysicsWorld::Impl::DropPairs(btCollisionObject& o) {
+    if (btBroadphaseProxy* h = o.getBroadphaseHandle())
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &dispatcher);
+}
+
+void PhysicsWorld::Impl::FindPairs(btCollisionObject& o) {
+    btBroadphaseProxy* h = o.getBroadphaseHandle();
+    if (!h) return;
+    // The broadphase looks for pairs only when a box leaves the room it was given: taken far
+    // away and back, it is tested against everything where it is, without a new proxy.
+    const btVector3 away(1e7f, 1e7f, 1e7f);
+    broadphase.setAabb(h, h->m_aabbMin + away, h->m_aabbMax + away, &dispatcher);
+    world.updateSingleAabb(&o);
 }
 
 void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
@@ -671,7 +748,7 @@ void PhysicsWorld::Impl::ApplyForces(float dt) {
     for (Rigidbody* rb : bodies) {
         BodyState& s = *rb->state_;
         Vec3 dv;
-        if (s.body && !s.kinematic) {
+        if (s.body && !s.kinematic && !s.parked) {  // a parked one lets them go
             float mass = std::max(rb->mass, kMinMass);
             dv = (rb->force_ / mass + rb->acceleration_) * dt + rb->impulse_ / mass + rb->velocityChange_;
         }
@@ -689,7 +766,8 @@ void PhysicsWorld::Impl::WakeKinematicsAround(const btCollisionObject& o) {
     struct Wake : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* p) override {
             auto* c = static_cast<btCollisionObject*>(p->m_clientObject);
-            if (c->isKinematicObject() && !c->isActive()) c->activate(true);
+            const Tag* t = TagOf(c);
+            if (c->isKinematicObject() && !c->isActive() && !(t && t->parked)) c->activate(true);
             return true;
         }
     } wake;

@@ -19,7 +19,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(from, to), mask(uint32_t(layerMask)) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Tag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return t && !t->trigger && ((mask >> t->layer) & 1u);
+        return t && !t->trigger && !t->parked && ((mask >> t->layer) & 1u);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

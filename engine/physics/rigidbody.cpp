@@ -77,6 +77,7 @@ SKY_COMPONENT(Rigidbody) {
     b.Field("useGravity", &Rigidbody::useGravity);
     b.Field("isKinematic", &Rigidbody::isKinematic);
     b.Field("freezeRotation", &Rigidbody::freezeRotation);
+    b.Field("simulated", &Rigidbody::simulated);
     b.Op("WakeUp", &Rigidbody::WakeUp);
 }
 

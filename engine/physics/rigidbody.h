@@ -35,6 +35,10 @@ public:
     bool useGravity = true;
     bool isKinematic = false;   // follows its transform; forces do nothing
     bool freezeRotation = false;
+    // False: the body and the colliders moving with it leave the simulation, keeping their
+    // Bullet objects: nothing touches them (their overlaps end), casts pass them by, a dynamic
+    // one holds still. Its transform may still be moved; back on, it starts from there.
+    bool simulated = true;
 
     Vec3 velocity() const;
     void SetVelocity(Vec3 v);

@@ -32,6 +32,7 @@ void AICharacter::Awake() {
     rng_.seed(seed);
     farStagger_ = seed;
     animator_.Reset(GetComponentInChildren<engine::Animator>(true));
+    body_.Reset(GetComponent<engine::Rigidbody>());
     currentHealth = std::min(currentHealth, maxHealth);
 }
 
@@ -58,7 +59,9 @@ void AICharacter::Update() {
         --farWait_;
         return;
     }
-    if (Far()) {
+    const bool far = Far();
+    ParkBody(far);
+    if (far) {
         int phase = int((unsigned(engine::Time::frameCount) + farStagger_) % unsigned(kFarThinkEvery));
         farWait_ = phase == 0 ? kFarThinkEvery - 1 : kFarThinkEvery - 1 - phase;
         if (phase != 0) return;
@@ -80,13 +83,20 @@ engine::GameObject* AICharacter::FindPlayer() {
     return player_.Get();
 }
 
-bool AICharacter::Far() {
+void AICharacter::ParkBody(bool far) {
+    engine::Rigidbody* b = body_.Get();
+    if (!b) return;
+    if (!far) b->simulated = true;
+    else if (b->simulated && Far(kParkMargin)) b->simulated = false;
+}
+
+bool AICharacter::Far(float margin) {
     if (farDistance <= 0 || currentTarget) return false;
     engine::GameObject* p = FindPlayer();
     if (!p) return false;
     // Twice the farthest it could notice or let go of the player, whatever farDistance says.
     float reach = 2 * std::max({minDetectDistance, maxDetectDistance, distanceToLoseTarget});
-    float far = std::max(farDistance, reach);
+    float far = std::max(farDistance, reach) + margin;
     return (p->transform().position() - transform().position()).SqrLength() > far * far;
 }
 

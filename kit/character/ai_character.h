@@ -21,6 +21,7 @@
 
 namespace engine {
 class Animator;
+class Rigidbody;
 }
 
 namespace kit {
@@ -53,8 +54,11 @@ public:
     // Calm and this far from the player (and well past where it could notice or lose it), it
     // thinks on every farThinkEvery-th frame only, staggered over the crowd, with the time
     // saved up: what real games do for the people far off. 0 thinks every frame.
+    // Its body leaves the simulation too once it is kParkMargin beyond that (nothing out there
+    // needs to touch it or cast at it), and comes back as soon as it is within farDistance.
     float farDistance = 60;
     static constexpr int kFarThinkEvery = 4;
+    static constexpr float kParkMargin = 10;
 
     // --- Combat ---
     float maxHealth = 100;
@@ -95,7 +99,8 @@ public:
 
 private:
     engine::GameObject* FindPlayer();
-    bool Far();  // calm and far off (see farDistance)
+    bool Far(float margin = 0);  // calm and far off (see farDistance), by margin more
+    void ParkBody(bool far);
     void Sense();
     void Act(float dt);
     void Patrol(float dt);
@@ -130,6 +135,7 @@ private:
     unsigned farStagger_ = 0;  // which of the frames it thinks on
     int farWait_ = 0;          // frames before it looks again
     engine::Handle<engine::Animator> animator_;
+    engine::Handle<engine::Rigidbody> body_;
 };
 
 }  // namespace kit

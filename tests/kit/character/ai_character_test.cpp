@@ -281,3 +281,32 @@ TEST_F(AICharacter, AFarWalkerThinksLessOftenButStillWalksItsRoute) {
     Step(kit::AICharacter::kFarThinkEvery);
     EXPECT_TRUE(walkers[1]->HasTarget());
 }
+
+// Far off, nothing needs to touch a calm one: its body leaves the simulation a little beyond
+// where it starts thinking less (no flicker at the edge), and is back once within it.
+TEST_F(AICharacter, AFarOneParksItsBodyUntilThePlayerComesNear) {
+    kit::ThirdPersonController* p = Player({0, 0, 0}, true);
+    kit::AICharacter* ai = Ai("walker", {0, 0, 0});
+    auto* rb = ai->gameObject().GetComponent<Rigidbody>();
+    const float far = ai->farDistance;
+    struct Case {
+        const char* name;
+        float distance;
+        bool simulated;
+    } cases[] = {
+        {"near", 5, true},
+        {"just past farDistance: still as it was", far + kit::AICharacter::kParkMargin / 2, true},
+        {"well past it", far + kit::AICharacter::kParkMargin * 2, false},
+        {"back inside the margin: still parked", far + kit::AICharacter::kParkMargin / 2, false},
+        {"within farDistance again", far - 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        p->transform().SetPosition({k.distance, 0, 0});
+        Step(2 * kit::AICharacter::kFarThinkEvery);
+        EXPECT_EQ(rb->simulated, k.simulated);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+        EXPECT_EQ(&hit.collider->gameObject() == &ai->gameObject(), k.simulated) << "what a cast from above meets";
+    }
+}
