@@ -43,12 +43,21 @@ POND_RADIUS = 11
 
 # --- Ground and roads ------------------------------------------------------------------------
 def ground():
+    """The ground's layers, none buried under another: each is cut round what covers it."""
     size = 2 * L.HALF
-    out = [shape("Outskirts", "Plane", "#6f8a5c", (0, -0.05, 0), (120, 1, 120)),
-           obj("Ground", [mesh("Plane", PAVEMENT), {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
-               scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
-           # The bay: the water runs from the harbour wall out past the city's east wall.
-           shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.03, 0), (10, 1, 60))]
+    edge = size / 2 + 2   # the pavement reaches a little past the walls
+    out = []
+    # The country round the city, a frame about it rather than a sheet under it.
+    for k, piece in enumerate(L.uncovered((-600, -600, 600, 600), [(-edge, -edge, edge, edge)])):
+        out.append(flat("Outskirts%d" % (k + 1), "#6f8a5c", piece, -0.05))
+    # The pavement, round the park's lawn (which lies on the same ground).
+    lawn = park_lawn()
+    for k, piece in enumerate(L.uncovered((-edge, -edge, edge, edge), [inset(lawn, 0.5)])):
+        out.append(flat("Pavement%d" % (k + 1), PAVEMENT, piece, 0))
+    out += [obj("Ground", [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
+                scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
+            # The bay: the water runs from the harbour wall out past the city's east wall.
+            shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.03, 0), (10, 1, 60))]
     n = 0
     for (x0, z0, x1, z1) in L.blocks():
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
@@ -59,6 +68,17 @@ def ground():
         side = (x1 - x0) - 2 * L.SETBACK + 2
         out.append(shape("Lot%02d" % n, "Plane", colour, (cx, 0.015, cz), (side / 10, 1, side / 10)))
     return obj("Land", [], out)
+
+
+def flat(name, colour, rect, y):
+    """A plane over rect (x0, z0, x1, z1) at height y."""
+    x0, z0, x1, z1 = rect
+    return shape(name, "Plane", colour, ((x0 + x1) / 2, y, (z0 + z1) / 2), ((x1 - x0) / 10, 1, (z1 - z0) / 10))
+
+
+def inset(rect, by):
+    x0, z0, x1, z1 = rect
+    return (x0 + by, z0 + by, x1 - by, z1 - by)
 
 
 def roads():
@@ -228,6 +248,12 @@ def buildings(rng):
 # --- The park and the landmarks --------------------------------------------------------------
 PARK_PATH_X = -120    # the promenade from the south gate to the north gate
 PARK_PATH_Z = 120     # the cross path from the west gate to the east gate
+
+
+def park_lawn():
+    """The lawn's rectangle (x0, z0, x1, z1): the park less the streets round it."""
+    x0, z0, x1, z1 = L.PARK
+    return (x0 + L.STREET_HALF, z0 + L.STREET_HALF, x1 - L.STREET_HALF, z1 - L.STREET_HALF)
 
 
 def park(rng):

@@ -73,6 +73,44 @@ def crossings():
     return [(x, z) for x in LINES for z in LINES if arms(x, z)]
 
 
+def uncovered(rect, holes, overlap=0.1):
+    """Rectangles (x0, z0, x1, z1) that tile rect less the holes, in rows of the holes' edges.
+
+    A ground layer cut this way leaves nothing buried under the layer that covers each hole (the
+    holes are the covering layers inset a little, so their edges still overlap it); the pieces
+    reach overlap past their shared edges, so no pixel between two pieces goes unfilled.
+    """
+    x0, z0, x1, z1 = rect
+    holes = [(max(a, x0), max(b, z0), min(c, x1), min(d, z1)) for a, b, c, d in holes]
+    holes = [h for h in holes if h[0] < h[2] and h[1] < h[3]]
+    xs = sorted({x0, x1} | {v for h in holes for v in (h[0], h[2])})
+    zs = sorted({z0, z1} | {v for h in holes for v in (h[1], h[3])})
+    rows = []   # each row of the z edges: its runs of open x spans, merged
+    for za, zb in zip(zs, zs[1:]):
+        runs = []
+        for xa, xb in zip(xs, xs[1:]):
+            mx, mz = (xa + xb) / 2, (za + zb) / 2
+            if any(h[0] < mx < h[2] and h[1] < mz < h[3] for h in holes):
+                continue
+            if runs and runs[-1][1] == xa:
+                runs[-1] = (runs[-1][0], xb)
+            else:
+                runs.append((xa, xb))
+        rows.append((za, zb, runs))
+    # Rows with the same runs one on another become one piece.
+    out = []
+    open_ = {}   # (xa, xb) -> z where its piece began
+    for i, (za, zb, runs) in enumerate(rows):
+        for run in list(open_):
+            if run not in runs:
+                out.append((run[0], open_.pop(run), run[1], za))
+        for run in runs:
+            open_.setdefault(run, za)
+    for run, za in open_.items():
+        out.append((run[0], za, run[1], zs[-1]))
+    return [(a - overlap, b - overlap, c + overlap, d + overlap) for a, b, c, d in sorted(out, key=lambda r: (r[1], r[0]))]
+
+
 # --- Solid footprints ------------------------------------------------------------------------
 # Rectangles on the ground (centre, half sizes along x and z) of everything solid the city
 # places; circles are stored as their bounding squares.

@@ -1,10 +1,12 @@
-// The shipped city: the street graph's lines are walkable in the real scene, each of the first
-// five days starts far from its crooks, with time to look round before they come, and on foot
-// the hero sprints faster than it runs and runs faster than it walks.
+// The shipped city: the street graph's lines are walkable in the real scene, the ground's layers
+// leave no gap and none lies buried under another, each of the first five days starts far from
+// its crooks, with time to look round before they come, and on foot the hero sprints faster than
+// it runs and runs faster than it walks.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -89,6 +91,70 @@ TEST_F(ShippedCity, StreetGraphLinesRunClearOfEverythingSolid) {
         ASSERT_TRUE(engine::Physics::Raycast({-20, height, -20}, {-1, 0, 0}, hit));
         EXPECT_NEAR(hit.point.x, bounds[0].get<float>(), 0.5f) << hit.transform()->gameObject().Path();
     }
+}
+
+// The ground's layers as the file places them: every plane lying flat, as a rectangle.
+struct Layer {
+    std::string name;
+    float x0, z0, x1, z1;
+};
+void FlatPlanes(const nlohmann::json& o, engine::Vec3 at, engine::Vec3 scale, std::vector<Layer>& out) {
+    if (o.contains("rotation")) return;  // nothing turned lies flat on the ground here
+    engine::Vec3 p{0, 0, 0}, s{1, 1, 1};
+    if (o.contains("position")) p = {o["position"][0].get<float>(), o["position"][1].get<float>(), o["position"][2].get<float>()};
+    if (o.contains("scale")) s = {o["scale"][0].get<float>(), o["scale"][1].get<float>(), o["scale"][2].get<float>()};
+    at = {at.x + p.x * scale.x, at.y + p.y * scale.y, at.z + p.z * scale.z};
+    scale = {scale.x * s.x, scale.y * s.y, scale.z * s.z};
+    for (const auto& c : o.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "MeshRenderer" && c.value("mesh", "") == "Plane")
+            out.push_back({o.value("name", ""), at.x - 5 * scale.x, at.z - 5 * scale.z, at.x + 5 * scale.x, at.z + 5 * scale.z});
+    for (const auto& c : o.value("children", nlohmann::json::array())) FlatPlanes(c, at, scale, out);
+}
+
+// The ground is cut so no layer of it lies buried under another (the rasteriser would fill it
+// for nothing), and the cuts leave no gap where the sky shows through.
+TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
+    std::ifstream in(kScenes + "/GamePlay.json");
+    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(scene.is_discarded());
+    std::vector<Layer> layers;
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == "City") FlatPlanes(o, {0, 0, 0}, {1, 1, 1}, layers);
+    ASSERT_FALSE(layers.empty());
+    auto base = [](const Layer& l) {
+        return l.name.rfind("Outskirts", 0) == 0 || l.name.rfind("Pavement", 0) == 0 || l.name == "Lawn";
+    };
+    // Every cell between the layers' edges, as far out as the far plane reaches.
+    const float reach = 600;
+    std::vector<float> xs{-reach, reach}, zs{-reach, reach};
+    for (const Layer& l : layers) {
+        for (float x : {l.x0, l.x1})
+            if (std::abs(x) < reach) xs.push_back(x);
+        for (float z : {l.z0, l.z1})
+            if (std::abs(z) < reach) zs.push_back(z);
+    }
+    for (auto* v : {&xs, &zs}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    int gaps = 0, buried = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            const float x = (xs[i] + xs[i + 1]) / 2, z = (zs[j] + zs[j + 1]) / 2;
+            int over = 0, bases = 0;
+            for (const Layer& l : layers)
+                if (l.x0 < x && x < l.x1 && l.z0 < z && z < l.z1) {
+                    ++over;
+                    bases += base(l);
+                }
+            if (!over && ++gaps <= 5) ADD_FAILURE() << "the sky shows through the ground at (" << x << ", " << z << ")";
+            // Where two pieces meet they overlap a little, so no pixel between them is left out.
+            const bool seam = xs[i + 1] - xs[i] < 1.1f || zs[j + 1] - zs[j] < 1.1f;
+            if (bases > 1 && !seam && ++buried <= 5)
+                ADD_FAILURE() << bases << " base layers one under another at (" << x << ", " << z << ")";
+        }
+    EXPECT_EQ(gaps, 0);
+    EXPECT_EQ(buried, 0);
 }
 
 // Standing still at the start, nobody comes for the player in the first seconds of a day, and
