@@ -34,6 +34,9 @@ float EffectiveVolume(const AudioSource& source, float scale) {
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
     if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+    // Room for a busy street's voices and a deep object's path: a voice allocates nothing.
+    voices_.reserve(128);
+    path_.reserve(256);
     Tick();
     if (AudioListener::pause) {
         paused_ = true;

@@ -197,7 +197,10 @@ std::string_view NameStore::Keep(std::string_view name) {
     return *sorted_.insert(at, std::string_view(bytes, name.size()));
 }
 
-NullAudioBackend::NullAudioBackend() { events_.Reserve(limit_); }
+NullAudioBackend::NullAudioBackend() {
+    events_.Reserve(limit_);
+    voices_.reserve(128);
+}
 
 void NullAudioBackend::SetRecordLimit(size_t limit) {
     limit_ = limit;

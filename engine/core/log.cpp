@@ -102,6 +102,7 @@ bool Log::SetFile(const std::string& path, long maxBytes) {
 void Log::HoldFile(bool held) { State().held = held; }
 
 LogCapture::LogCapture() {
+    lines_.reserve(2 * limit_);
     id_ = Log::AddSink([this](const LogLine& line) {
         // A long run keeps its latest lines only: past twice the window the older half goes.
         if (lines_.size() >= 2 * limit_) lines_.erase(lines_.begin(), lines_.begin() + std::ptrdiff_t(lines_.size() - limit_));

@@ -1,5 +1,6 @@
 #pragma once
 // Log lines at three levels, sent to every installed sink.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,10 @@ public:
     // The latest lines, oldest first: at least the last `limit` of them are kept (default 10000,
     // at most twice that), so a long run's memory stays bounded.
     const std::vector<LogLine>& Lines() const { return lines_; }
-    void SetLimit(size_t limit) { limit_ = limit > 0 ? limit : 1; }
+    void SetLimit(size_t limit) {
+        limit_ = limit > 0 ? limit : 1;
+        lines_.reserve(std::min<size_t>(2 * limit_, 1 << 15));  // room up front: a line seldom grows it
+    }
     bool Has(std::string_view text) const;       // a line equals text
     bool Contains(std::string_view text) const;  // a line contains text
     int Count(std::string_view text) const;      // lines equal to text

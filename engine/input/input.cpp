@@ -48,7 +48,13 @@ private:
 };
 
 struct State {
-    State() { physicalOrder.reserve(16); }
+    State() {
+        physicalOrder.reserve(16);
+        // The axes GetAxis reads, at rest (0 overrides nothing): the first push of a stick or a
+        // script's axis then only changes a value.
+        for (const char* a : {"Horizontal", "Vertical"}) virtualAxes.emplace(a, 0.f);
+        for (const char* a : {"Pad LX", "Pad LY", "Pad RX", "Pad RY"}) padAxes.emplace(a, 0.f);
+    }
     NameSet held, down, up;
     NameSet physicalHeld, physicalDown;
     std::vector<std::string> physicalOrder;  // this frame's presses, first first
@@ -158,8 +164,15 @@ float Input::GetAxis(std::string_view name) {
     return 0;
 }
 
-void Input::SetVirtualAxis(std::string_view name, float value) { S().virtualAxes[std::string(name)] = value; }
-void Input::SetPadAxis(std::string_view name, float value) { S().padAxes[std::string(name)] = value; }
+namespace {
+void SetIn(std::map<std::string, float, std::less<>>& axes, std::string_view name, float value) {
+    if (auto it = axes.find(name); it != axes.end()) it->second = value;
+    else axes.emplace(std::string(name), value);
+}
+}  // namespace
+
+void Input::SetVirtualAxis(std::string_view name, float value) { SetIn(S().virtualAxes, name, value); }
+void Input::SetPadAxis(std::string_view name, float value) { SetIn(S().padAxes, name, value); }
 float Input::GetPadAxis(std::string_view name) {
     const State& s = S();
     auto it = s.padAxes.find(name);
@@ -235,7 +248,7 @@ void Input::ReleaseAll() {
     for (auto& k : s.held) s.up.insert(k);
     s.held.clear();
     s.physicalHeld.clear();
-    s.padAxes.clear();
+    for (auto& axis : s.padAxes) axis.second = 0;  // at rest, the entries kept
     for (int i = 0; i < 3; ++i) {
         if (s.buttons[i]) s.buttonsUp[i] = true;
         s.buttons[i] = false;

@@ -14,6 +14,10 @@ std::vector<BlobShadow*>& Enabled() {
     static std::vector<BlobShadow*> list;
     return list;
 }
+size_t& Live() {
+    static size_t n = 0;
+    return n;
+}
 
 bool Within(const GameObject* o, const GameObject* root) {
     for (; o; o = o->Parent())
@@ -30,6 +34,8 @@ SKY_COMPONENT(BlobShadow) {
 }
 
 const std::vector<BlobShadow*>& BlobShadow::AllEnabled() { return Enabled(); }
+BlobShadow::BlobShadow() { EnabledBuilt(Enabled(), Live()); }
+BlobShadow::~BlobShadow() { --Live(); }
 void BlobShadow::OnEnable() { EnabledAdd(Enabled(), this, slot_); }
 void BlobShadow::OnDisable() { EnabledRemove(Enabled(), this, slot_, &BlobShadow::slot_); }
 

@@ -21,6 +21,8 @@ public:
     float maxHeight = 25;   // above this nothing is drawn
     Vec3 offset;            // local offset of the centre (a car's middle)
 
+    BlobShadow();
+    ~BlobShadow() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -9,6 +9,10 @@ std::vector<Glow*>& Enabled() {
     static std::vector<Glow*> list;
     return list;
 }
+size_t& Live() {
+    static size_t n = 0;
+    return n;
+}
 }  // namespace
 
 SKY_COMPONENT(Glow) {
@@ -18,6 +22,8 @@ SKY_COMPONENT(Glow) {
 }
 
 const std::vector<Glow*>& Glow::AllEnabled() { return Enabled(); }
+Glow::Glow() { EnabledBuilt(Enabled(), Live()); }
+Glow::~Glow() { --Live(); }
 void Glow::OnEnable() { EnabledAdd(Enabled(), this, slot_); }
 void Glow::OnDisable() { EnabledRemove(Enabled(), this, slot_, &Glow::slot_); }
 

@@ -17,6 +17,8 @@ public:
     Color color{1, 0.9f, 0.6f, 0.8f};  // alpha scales the light added
     bool flat = false;                 // lies on the xz plane instead of facing the camera
 
+    Glow();
+    ~Glow() override;
     void OnEnable() override;
     void OnDisable() override;
     static const std::vector<Glow*>& AllEnabled();

@@ -13,6 +13,10 @@ std::vector<ParticleEmitter*>& Enabled() {
     static std::vector<ParticleEmitter*> list;
     return list;
 }
+size_t& Live() {
+    static size_t n = 0;
+    return n;
+}
 }  // namespace
 
 SKY_COMPONENT(ParticleEmitter) {
@@ -36,10 +40,16 @@ SKY_COMPONENT(ParticleEmitter) {
 
 const std::vector<ParticleEmitter*>& ParticleEmitter::AllEnabled() { return Enabled(); }
 
+// Made with the scene, so that an emitter first lit mid-game (the jetpack's trail) allocates
+// nothing then.
+void ParticleEmitter::OnLoaded() { particles_.reserve(size_t(std::max(maxParticles, 0))); }
+
 void ParticleEmitter::Awake() {
     state_ = uint32_t(seed) * 2654435761u + 1;
     particles_.reserve(size_t(std::max(maxParticles, 0)));  // bursts in play allocate nothing
 }
+ParticleEmitter::ParticleEmitter() { EnabledBuilt(Enabled(), Live()); }
+ParticleEmitter::~ParticleEmitter() { --Live(); }
 void ParticleEmitter::OnEnable() { EnabledAdd(Enabled(), this, slot_); }
 void ParticleEmitter::OnDisable() {
     EnabledRemove(Enabled(), this, slot_, &ParticleEmitter::slot_);

@@ -40,7 +40,10 @@ public:
     void Clear() { particles_.clear(); }
     const std::vector<Particle>& Particles() const { return particles_; }
 
+    void OnLoaded() override;  // room for its particles
     void Awake() override;
+    ParticleEmitter();
+    ~ParticleEmitter() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

@@ -39,6 +39,12 @@ public:
     void OnPointerUp(const PointerData&) override { pressed_ = over_ = false; }
     void OnPointerClick(const PointerData&) override { Click(); }
     void OnDisable() override { pressed_ = over_ = false; }
+    // The click's copies are made once with the scene, so that even the first click of a
+    // button (a dialog's, mid-game) copies into room it already has.
+    void OnLoaded() override {
+        clickBindings_ = onClick;
+        clickListeners_ = listeners_;
+    }
 
 private:
     std::vector<std::function<void()>> listeners_;

@@ -23,11 +23,21 @@ public:
     void OnPointerDown(const PointerData&) override;
     void OnPointerUp(const PointerData&) override { Release(); }
     void OnDisable() override { Release(); }
+    // The copies a press runs are made with the scene, so even a first press copies in place.
+    void OnLoaded() override;
 
 private:
+    // Copies, as a call may rewire the events: kept between presses, so a press allocates nothing.
+    struct Copies {
+        std::vector<Binding> bindings;
+        std::vector<std::function<void()>> listeners;
+    };
     void Release();
+    void Fire(const std::vector<Binding>& bindings, const std::vector<std::function<void()>>& listeners, Copies& kept);
     std::vector<std::function<void()>> downListeners_, upListeners_;
+    Copies downCopies_, upCopies_;
     bool held_ = false;
+    bool firing_ = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,13 @@
 
 namespace game {
 
+// Typing appends word by word: with the room made at load, no word reallocates the label.
+void WordByWordScript::OnLoaded() {
+    size_t longest = 0;
+    for (const std::string& s : message) longest = std::max(longest, s.size());
+    if (textComp) textComp->text.reserve(longest + 1);
+}
+
 void WordByWordScript::Start() {
     if (!textComp) engine::Log::Error("WordByWordScript on " + gameObject().Path() + ": textComp is not set");
     SetLabel("");

@@ -23,6 +23,7 @@ public:
     engine::Handle<engine::Text> textComp;
     std::vector<engine::Binding> onFinished;  // once the last sentence has been cleared
 
+    void OnLoaded() override;  // the label gets room for the longest sentence
     void Start() override;
 
     // A sentence's words: split at every blank, so two blanks in a row give an empty word.

@@ -28,6 +28,11 @@ public:
         std::string callbackOp;
     };
 
+    TweenRunner() {  // room for a screen's worth of moves: starting one allocates nothing
+        moves_.reserve(32);
+        landed_.reserve(32);
+    }
+
     // The runner of obj's world, made if there is none yet.
     static TweenRunner& For(engine::World& world);
     static TweenRunner* Find(engine::World& world);

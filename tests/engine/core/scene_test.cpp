@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/reflection.h"
@@ -42,6 +44,20 @@ SKY_COMPONENT(RefHolder) {
     b.Field("onClick", &RefHolder::onClick);
     b.Static("flag", &RefHolder::flag);
 }
+
+// Notes OnLoaded and builds a child there, as a key hint or a trail would.
+class LoadNoter : public Component {
+public:
+    void OnLoaded() override {
+        Probe::defaultJournal->Add(gameObject().name + ".OnLoaded");
+        GameObject* made = world().CreateObject(gameObject().name + " Made", &gameObject());
+        made->AddComponent<Probe>()->label = "made";
+        made->AddComponent<LoadNoter>();  // added by code: gets no OnLoaded of its own
+    }
+    void Awake() override { Probe::defaultJournal->Add(gameObject().name + ".Awake"); }
+};
+
+SKY_COMPONENT(LoadNoter) {}
 
 }  // namespace test
 
@@ -107,6 +123,29 @@ TEST_F(SceneFixture, LoadsObjectsFieldsReferencesAndPrefabs) {
     EXPECT_EQ(a->GetComponent<test::RefHolder>()->target.Get(), a->FindChild("Lid"));
     EXPECT_EQ(b->GetComponent<test::RefHolder>()->target.Get(), b->FindChild("Lid"));
     EXPECT_EQ(a->transform().position().x, 5);
+}
+
+// OnLoaded reaches every component built from the file, shown or hidden, once and before any
+// Awake; what it makes joins the scene and wakes with its parent, and nothing else gets it.
+TEST_F(SceneFixture, OnLoadedComesFirstForEveryBuiltComponentShownOrNot) {
+    const std::string text = R"({"objects": [
+        {"name": "Shown", "components": [{"type": "LoadNoter"}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "LoadNoter"}]}]})";
+    BuiltScene s = BuildSceneFromText(world, text, "loaded.json");
+    world.Adopt(std::move(s.objects), s.roots);
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Shown.OnLoaded", "Hidden.OnLoaded", "Shown.Awake", "made.Awake",
+                                                        "made.OnEnable", "Shown Made.Awake", "made.Start"}));
+    GameObject* hiddenMade = world.FindAny("Hidden/Hidden Made");
+    ASSERT_NE(hiddenMade, nullptr);
+    EXPECT_FALSE(hiddenMade->ActiveInHierarchy());
+
+    journal.Clear();
+    world.FindAny("Hidden")->SetActive(true);  // shown later: Awake then, no second OnLoaded
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "Hidden.OnLoaded"), 0);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "Hidden.Awake"), 1);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "made.Start"), 1);
 }
 
 TEST_F(SceneFixture, ErrorsNameFileObjectAndKey) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "kit/input/key_shortcut.h"
+#include "kit/input/player_settings.h"
 #include "tests/support/probe.h"
 #include "tests/support/test_world.h"
 
@@ -104,4 +107,31 @@ TEST_F(ShortcutFixture, HoldControlsFollowTheKey) {
     up->SetActive(false);  // hidden mid-hold: released, never stuck
     t.Frames(1);
     EXPECT_EQ(Count("target.PingString up"), 2);
+}
+
+// A control hidden in the scene has its key label from the load (showing it mid-game makes no
+// objects), once, with the key as bound when it first shows; a label-less control gets none.
+TEST_F(ShortcutFixture, HiddenControlsHaveTheirKeyLabelFromTheLoad) {
+    const std::string text = R"({"objects": [{"name": "Hud", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+        "children": [{"name": "Panel", "active": false, "components": [{"type": "RectTransform"}],
+            "children": [
+                {"name": "Fly", "components": [{"type": "RectTransform"}, {"type": "Button"},
+                                              {"type": "KeyShortcut", "key": "g"}]},
+                {"name": "Quiet", "components": [{"type": "RectTransform"}, {"type": "Button"},
+                                                {"type": "KeyShortcut", "key": "o", "showHint": false}]}]}]}]})";
+    BuiltScene built = BuildSceneFromText(t.world(), text, "hud.json");
+    t.world().Adopt(std::move(built.objects), built.roots);
+    ASSERT_NE(t.Find("Hud/Panel/Fly/KeyHint/Label"), nullptr);
+    EXPECT_EQ(t.Text("Hud/Panel/Fly/KeyHint/Label"), "G");
+    EXPECT_EQ(t.Find("Hud/Panel/Quiet/KeyHint"), nullptr);
+
+    ASSERT_EQ(kit::Rebind("Fly", "h"), kit::RebindResult::Done);  // rebound while still hidden
+    t.Find("Hud/Panel")->SetActive(true);
+    t.Frames(1);
+    EXPECT_EQ(t.Text("Hud/Panel/Fly/KeyHint/Label"), "H");
+    EXPECT_TRUE(t.Active("Hud/Panel/Fly/KeyHint/Label"));
+    int hints = 0;
+    for (GameObject* c : t.Find("Hud/Panel/Fly")->Children()) hints += c->name == "KeyHint";
+    EXPECT_EQ(hints, 1);
+    kit::ResetBindings();
 }
