@@ -19,24 +19,43 @@ SKY_COMPONENT(MeshRenderer) {
 const std::vector<MeshRenderer*>& MeshRenderer::AllEnabled() { return Enabled(); }
 
 MeshRenderer::~MeshRenderer() {
+    enabled_ = false;
+    Relist();
     if (staticGeometry_) staticGeometry_->PartGone(staticPart_);
 }
 
 void MeshRenderer::OnEnable() {
-    slot_ = Enabled().size();
-    Enabled().push_back(this);
+    enabled_ = true;
+    Relist();
     if (staticGeometry_) staticGeometry_->PartShown(staticPart_, true);
 }
 
 void MeshRenderer::OnDisable() {
-    // Swap-remove keeps enabling and disabling constant time with thousands of renderers.
+    enabled_ = false;
+    Relist();
+    if (staticGeometry_) staticGeometry_->PartShown(staticPart_, false);
+}
+
+void MeshRenderer::SetMerged(StaticGeometry* geometry, uint32_t part) {
+    staticGeometry_ = geometry;
+    staticPart_ = part;
+    Relist();
+}
+
+void MeshRenderer::Relist() {
+    const bool want = enabled_ && !staticGeometry_;
+    if (want == listed_) return;
+    listed_ = want;
     auto& v = Enabled();
-    if (slot_ < v.size() && v[slot_] == this) {
+    if (want) {
+        slot_ = v.size();
+        v.push_back(this);
+    } else if (slot_ < v.size() && v[slot_] == this) {
+        // Swap-remove keeps enabling and disabling constant time with thousands of renderers.
         v[slot_] = v.back();
         v[slot_]->slot_ = slot_;
         v.pop_back();
     }
-    if (staticGeometry_) staticGeometry_->PartShown(staticPart_, false);
 }
 
 }  // namespace engine

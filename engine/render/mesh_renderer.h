@@ -22,12 +22,17 @@ public:
     // Drawn from a StaticGeometry's merged buffers instead of one by one.
     bool Merged() const { return staticGeometry_ != nullptr; }
 
-    // Every renderer that is enabled on an active object (any world), in no set order.
+    // Every renderer that is enabled on an active object (any world) and not merged, the ones
+    // drawn one by one, in no set order (the merged city stays out of the per-frame walk).
     static const std::vector<MeshRenderer*>& AllEnabled();
 
 private:
     friend class StaticGeometry;
+    // Merged into `geometry` as its part `part` (nullptr: drawn one by one again).
+    void SetMerged(StaticGeometry* geometry, uint32_t part);
+    void Relist();
     size_t slot_ = 0;
+    bool enabled_ = false, listed_ = false;
     StaticGeometry* staticGeometry_ = nullptr;
     uint32_t staticPart_ = 0;
 };

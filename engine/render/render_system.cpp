@@ -111,16 +111,49 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
         // A little ahead of the camera, where the player is and looks.
         out.shadowFocus = eye + shaken->transform().forward() * (kSunShadowRadius * 0.4f);
     }
-    for (const MeshRenderer* r : MeshRenderer::AllEnabled()) {
-        if (r->Merged() || &r->world() != world || r->IsDestroyed()) continue;
+    // Thousands of renderers spread through memory: each one and its object are asked for a few
+    // steps ahead, and a parent's world rotation and scale are worked out once for all its parts.
+    const std::vector<MeshRenderer*>& all = MeshRenderer::AllEnabled();
+    parents_.fill({});
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(all[i + 8]);
+        if (i + 4 < n) {
+            const char* o = reinterpret_cast<const char*>(&all[i + 4]->gameObject());
+            __builtin_prefetch(o + 64);
+            __builtin_prefetch(o + 128);
+        }
+        const MeshRenderer* r = all[i];
+        if (&r->world() != world || r->IsDestroyed()) continue;
         auto& list = out.instances[size_t(r->mesh)];
         MeshInstance& inst = list.emplace_back();
-        r->transform().WorldMatrix(inst.model);
+        WorldMatrix(r->transform(), inst.model);
         inst.color[0] = r->color.r;
         inst.color[1] = r->color.g;
         inst.color[2] = r->color.b;
         inst.color[3] = r->color.a;
     }
+}
+
+void RenderSystem::WorldMatrix(const Transform& t, float m[16]) const {
+    // The same steps as Transform::WorldMatrix, so the same bits, with the parent's share kept.
+    Quat q = t.localRotation;
+    Vec3 s = t.localScale;
+    Vec3 p = t.localPosition;
+    if (const GameObject* parent = t.gameObject().Parent()) {
+        ParentPose& c = parents_[(reinterpret_cast<uintptr_t>(parent) >> 6) % parents_.size()];
+        if (c.object != parent) {
+            c.object = parent;
+            c.rotation = parent->transform().rotation();
+            c.scale = parent->transform().lossyScale();
+        }
+        q = (c.rotation * q).Normalized();
+        s = Scale(c.scale, s);
+        p = parent->transform().TransformPoint(p);
+    }
+    Vec3 x = q * Vec3{s.x, 0, 0}, y = q * Vec3{0, s.y, 0}, z = q * Vec3{0, 0, s.z};
+    const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+    for (int i = 0; i < 16; ++i) m[i] = v[i];
 }
 
 void RenderSystem::BuildUi(UiFrame& out) {

@@ -55,7 +55,7 @@ StaticGeometry::~StaticGeometry() { Release(); }
 void StaticGeometry::Release() {
     for (Part& p : parts_)
         if (p.renderer) {
-            p.renderer->staticGeometry_ = nullptr;
+            p.renderer->SetMerged(nullptr, 0);
             p.renderer = nullptr;
         }
 }
@@ -117,8 +117,7 @@ void StaticGeometry::Build() {
             p.centre = e.centre;
             vertices_.resize(vertices_.size() + mesh.vertices.size());
             for (uint16_t i : mesh.indices) indices_.push_back(p.firstVertex + i);
-            e.renderer->staticGeometry_ = this;
-            e.renderer->staticPart_ = uint32_t(parts_.size() - 1);
+            e.renderer->SetMerged(this, uint32_t(parts_.size() - 1));
             WritePart(uint32_t(parts_.size() - 1));
             const Vec3 r{e.radius, e.radius, e.radius};
             cell.boundsMin = {std::min(cell.boundsMin.x, e.centre.x - r.x), std::min(cell.boundsMin.y, e.centre.y - r.y),

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -105,6 +109,39 @@ TEST_F(RenderSystemTest, EnabledRenderersOnActiveObjectsAreGroupedByShape) {
     EXPECT_EQ(f.instances[size_t(MeshShape::Box)].size(), 3u);
     EXPECT_EQ(f.instances[size_t(MeshShape::Cylinder)].size(), 1u);
     EXPECT_EQ(f.instances[size_t(MeshShape::Sphere)].size(), 0u);
+}
+
+// Parts share their parent's pose within a frame: with more parents than that store holds,
+// nested and turned, and the parents moving between frames, every matrix must still be exactly
+// the transform's own.
+TEST_F(RenderSystemTest, InstanceMatricesAreTheTransformsOwnWithManyMovingParents) {
+    AddCamera("cam", 0);
+    std::vector<GameObject*> parents;
+    std::vector<MeshRenderer*> parts;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* p = world.CreateObject("parent", i % 3 ? parents[size_t(i / 3)] : nullptr);
+        p->transform().localPosition = {float(i), 1, float(i % 7)};
+        p->transform().localRotation = Quat::Euler({float(i * 13 % 90), float(i * 7), 0});
+        p->transform().localScale = {1 + i % 3 * 0.5f, 1, 2};
+        parents.push_back(p);
+        for (int k = 0; k < 2; ++k) parts.push_back(AddShape(MeshShape::Sphere, {float(k), 0.5f, -1}, Color::White(), p));
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        world.Frame(1 / 60.f);
+        const auto& list = backend.lastScene.instances[size_t(MeshShape::Sphere)];
+        ASSERT_EQ(list.size(), parts.size());
+        std::vector<std::array<float, 16>> want;
+        for (MeshRenderer* r : parts) r->transform().WorldMatrix(want.emplace_back().data());
+        size_t same = 0;
+        for (const MeshInstance& inst : list)
+            for (const auto& w : want)
+                if (std::equal(w.begin(), w.end(), inst.model)) {
+                    ++same;
+                    break;
+                }
+        EXPECT_EQ(same, list.size()) << "frame " << frame;
+        for (GameObject* p : parents) p->transform().Rotate({0, 31, 5});
+    }
 }
 
 TEST_F(RenderSystemTest, SunAndFogComeFromTheScene) {
