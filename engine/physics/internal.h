@@ -166,6 +166,7 @@ struct BodyState {
     bool shapeDirty = true;
     bool wasActive = true;
     bool parked = false;  // out of the simulation (not simulated)
+    bool forced = false;  // in the list of bodies with forces queued
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Collider*> children;  // solid ones, in the order of the compound's children
@@ -253,6 +254,9 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;
     std::vector<Collider*> pendingColliders;  // registered or re-homed since the last sync
     std::vector<Rigidbody*> pendingBodies;
+    std::vector<Rigidbody*> forced;   // forces queued since the last step
+    std::vector<Rigidbody*> dynamic;  // bodies the solver moves, rebuilt when that changes
+    bool dynamicStale = true;
     uint32_t matrixVersion = 0;
     bool adopted = false;
     bool kinematicWoke = false;  // a resting kinematic body was moved since the last step

@@ -220,6 +220,8 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     last->state_->index = s.index;
     m.bodies.pop_back();
     if (s.queued) EraseOne(m.pendingBodies, b);
+    if (s.forced) EraseOne(m.forced, b);
+    m.dynamicStale = true;
     if (s.body) m.world.removeRigidBody(s.body.get());
     // Its colliders stay; they become static or join a body further up at the next sync.
     for (Collider* c : s.attached) {
@@ -234,6 +236,12 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     b->physics_ = nullptr;
     b->velocity_ = b->angularVelocity_ = Vec3{};
     b->force_ = b->acceleration_ = b->impulse_ = b->velocityChange_ = Vec3{};
+}
+
+void PhysicsWorld::QueueForces(Rigidbody* b) {
+    if (b->physics_ != this || b->state_->forced) return;
+    b->state_->forced = true;
+    impl_->forced.push_back(b);
 }
 
 // ---- sync ----
@@ -594,6 +602,7 @@ void PhysicsWorld::Impl::Rebuild(Rigidbody& rb) {
     s.compound = std::move(compound);  // the old one, if any, is no longer used
     btRigidBody& body = *s.body;
 
+    dynamicStale = true;
     s.kinematic = rb.isKinematic;
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
     if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -745,8 +754,9 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::ApplyForces(float dt) {
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : forced) {
         BodyState& s = *rb->state_;
+        s.forced = false;
         Vec3 dv;
         if (s.body && !s.kinematic && !s.parked) {  // a parked one lets them go
             float mass = std::max(rb->mass, kMinMass);
@@ -758,6 +768,7 @@ void PhysicsWorld::Impl::ApplyForces(float dt) {
         s.body->activate(true);
         s.wasActive = true;
     }
+    forced.clear();
 }
 
 void PhysicsWorld::Impl::WakeKinematicsAround(const btCollisionObject& o) {
@@ -790,7 +801,13 @@ void PhysicsWorld::Impl::WakeTouching() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-    for (Rigidbody* rb : bodies) {
+    if (dynamicStale) {
+        dynamicStale = false;
+        dynamic.clear();
+        for (Rigidbody* rb : bodies)
+            if (!rb->state_->kinematic) dynamic.push_back(rb);
+    }
+    for (Rigidbody* rb : dynamic) {
         BodyState& s = *rb->state_;
         if (!s.body || s.kinematic) continue;
         bool active = s.body->isActive();

@@ -40,6 +40,7 @@ public:
     void Remove(Collider* c, bool notify = true);
     void Add(Rigidbody* b);
     void Remove(Rigidbody* b);
+    void QueueForces(Rigidbody* b);  // its first force since the last step
 
     struct Impl;
 

@@ -57,6 +57,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
         case ForceMode::Impulse: impulse_ += force; break;
         case ForceMode::VelocityChange: velocityChange_ += force; break;
     }
+    if (!state_->forced) physics_->QueueForces(this);
 }
 
 void Rigidbody::AddRelativeForce(Vec3 force, ForceMode mode) { AddForce(transform().rotation() * force, mode); }

@@ -84,10 +84,12 @@ engine::GameObject* AICharacter::FindPlayer() {
 }
 
 void AICharacter::ParkBody(bool far) {
+    // Most frames change nothing: the body (another object in memory) is not even looked at.
+    if (far == parked_ || (far && !Far(kParkMargin))) return;
     engine::Rigidbody* b = body_.Get();
     if (!b) return;
-    if (!far) b->simulated = true;
-    else if (b->simulated && Far(kParkMargin)) b->simulated = false;
+    parked_ = far;
+    b->simulated = !far;
 }
 
 bool AICharacter::Far(float margin) {

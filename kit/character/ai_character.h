@@ -136,6 +136,7 @@ private:
     int farWait_ = 0;          // frames before it looks again
     engine::Handle<engine::Animator> animator_;
     engine::Handle<engine::Rigidbody> body_;
+    bool parked_ = false;  // as last set on body_ (read from it only when it may change)
 };
 
 }  // namespace kit
