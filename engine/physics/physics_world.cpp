@@ -49,6 +49,10 @@ uint32_t NextColliderId() {
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // A proxy's group tells what it is (dynamic body, kinematic body, static solid, trigger): the
+    // pairs found most (a walker and the street under it) go without reading anything further.
+    constexpr int kTakesPart = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger;
+    if (!((p0->m_collisionFilterGroup | p1->m_collisionFilterGroup) & kTakesPart)) return false;
     const Tag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const Tag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     if (!a || !b || a->owner == b->owner || a->parked || b->parked) return false;
@@ -499,7 +503,8 @@ void PhysicsWorld::Impl::Refresh(Collider& c) {
             o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             o.setUserPointer(&s.tag);
-            world.addCollisionObject(&o, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+            world.addCollisionObject(&o, trigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter);
             // Objects that stay put are left out of the per-step box updates.
             if (!s.body) o.forceActivationState(ISLAND_SLEEPING);
             WakeKinematicsAround(o);
@@ -619,7 +624,8 @@ void PhysicsWorld::Impl::Rebuild(Rigidbody& rb) {
 
     s.tag.layer = rb.gameObject().Layer();
     s.tag.dynamic = !s.kinematic;
-    world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addRigidBody(&body, s.kinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter,
+                       btBroadphaseProxy::AllFilter);
     // A kinematic body not given a new pose for as long as a dynamic one takes to fall asleep
     // rests too (no box update each step; the broadphase files it with the things that stay
     // put) until a new pose wakes it. Pairs with awake bodies are still tested. Sooner would
