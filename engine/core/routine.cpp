@@ -101,6 +101,10 @@ RoutineScheduler::RoutineScheduler() {
     due_.reserve(256);
     thisFrame_.reserve(256);
     nextFrame_.reserve(256);
+    slots_.reserve(256);
+    free_.reserve(256);
+    scaled_.reserve(256);
+    real_.reserve(256);
 }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
@@ -115,6 +119,8 @@ void RoutineScheduler::Start(Component* owner, Routine routine) {
     } else {
         slot = uint32_t(slots_.size());
         slots_.push_back({});
+        // Every slot may come back free at once: the room for that is made now, with the slot.
+        if (free_.capacity() < slots_.size()) free_.reserve(slots_.capacity());
     }
     Slot& s = slots_[slot];
     s.handle = h;
@@ -162,8 +168,15 @@ void RoutineScheduler::Kill(uint32_t slot) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    std::vector<uint32_t> mine = owner->routines_;
-    for (uint32_t slot : mine) Kill(slot);
+    // Oldest first, in place (no copy of the list): a kill takes its slot out of the list, a
+    // running one stays until its next wait; the ones started meanwhile come after and are kept.
+    auto& mine = owner->routines_;
+    size_t i = 0;
+    for (size_t left = mine.size(); left > 0 && i < mine.size(); --left) {
+        const uint32_t slot = mine[i];
+        Kill(slot);
+        if (i < mine.size() && mine[i] == slot) ++i;
+    }
 }
 
 void RoutineScheduler::Clear() {

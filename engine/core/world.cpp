@@ -117,6 +117,7 @@ void World::RunStarts() {
     std::vector<Component*>& batch = startBatch_;
     batch.clear();
     batch.swap(starting_);
+    if (starting_.capacity() < batch.capacity()) starting_.reserve(batch.capacity());
     for (Component* c : batch) {
         c->startQueued_ = false;
         if (c->destroyed_ || c->started_) continue;

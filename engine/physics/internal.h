@@ -257,6 +257,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> forced;   // forces queued since the last step
     std::vector<Rigidbody*> dynamic;  // bodies the solver moves, rebuilt when that changes
     bool dynamicStale = true;
+    std::vector<Collider*> syncingColliders;  // the pending ones being refreshed now
     uint32_t matrixVersion = 0;
     bool adopted = false;
     bool kinematicWoke = false;  // a resting kinematic body was moved since the last step

@@ -66,6 +66,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     matrixVersion = Physics::MatrixVersion();
+    // Room for a crowded street's contacts, so a step that touches more than the last one
+    // allocates nothing.
+    pairs.reserve(1024);
+    scratch.reserve(1024);
 }
 
 PhysicsWorld::Impl::~Impl() = default;
@@ -347,10 +351,14 @@ void PhysicsWorld::Impl::SyncAll() {
 void PhysicsWorld::Impl::SyncPending() {
     Adopt();
     if (pendingColliders.empty() && pendingBodies.empty()) return;
-    std::vector<Collider*> cols;
+    // The lists trade places, so each keeps its room and queueing allocates nothing.
+    std::vector<Collider*>& cols = syncingColliders;
+    cols.clear();
     cols.swap(pendingColliders);
+    if (pendingColliders.capacity() < cols.capacity()) pendingColliders.reserve(cols.capacity());
     for (Collider* c : cols) c->state_->queued = false;
     for (Collider* c : cols) Refresh(*c);
+    cols.clear();
     // Refreshing colliders may queue more bodies.
     for (size_t i = 0; i < pendingBodies.size(); ++i) Refresh(*pendingBodies[i]);
     for (Rigidbody* b : pendingBodies) b->state_->queued = false;

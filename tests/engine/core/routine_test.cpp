@@ -138,6 +138,21 @@ TEST_F(RoutineFixture, StopAllFromInsideARoutine) {
     EXPECT_EQ(world.Routines().Count(), 0u);
 }
 
+// Stopping from inside one of several: the waiting ones end at once, the running one at its next
+// wait, and one started afterwards is untouched.
+TEST_F(RoutineFixture, StopAllAmongOthersKeepsOnlyWhatStartsAfter) {
+    w->StartRoutine(w->Loop());
+    w->StartRoutine(w->Scaled(0.5f, "early"));
+    w->StartRoutine(w->StopsItself());
+    w->StartRoutine(w->Scaled(0.05f, "late"));
+    EXPECT_EQ(world.Routines().Count(), 1u);
+    Run(40);
+    ASSERT_EQ(w->log.size(), 2u);
+    EXPECT_EQ(w->log[0], "before");
+    EXPECT_EQ(w->log[1].rfind("late@", 0), 0u);
+    EXPECT_EQ(world.Routines().Count(), 0u);
+}
+
 TEST_F(RoutineFixture, StartOnInactiveObjectIsRefused) {
     w->gameObject().SetActive(false);
     w->StartRoutine(w->Loop());
