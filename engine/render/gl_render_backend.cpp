@@ -765,40 +765,16 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
         if (!b.vertexCount) continue;
         const GLuint want = b.texture.empty() ? g.uiPlainProgram : g.uiProgram;
         if (want != program) glUseProgram(program = want);
-        if (!b.texture.empty()) {
-            glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
-            if (!blending) {
-                glEnable(GL_BLEND);
-                blending = true;
-            }
-            glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
-            ++drawCalls_;
-            continue;
+        if (!b.texture.empty()) glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
+        // Plain quads of full alpha are written instead of mixed: the same pixels, which a
+        // software rasteriser fills in far fewer steps.
+        if (b.opaque == blending) {
+            blending = !b.opaque;
+            if (blending) glEnable(GL_BLEND);
+            else glDisable(GL_BLEND);
         }
-        // Plain quads of full alpha are drawn without blending (the same pixels, written
-        // instead of mixed, which a software rasteriser does in far fewer steps), in runs so
-        // the order stays as laid out.
-        size_t from = b.firstVertex;
-        const size_t end = b.firstVertex + b.vertexCount;
-        while (from < end) {
-            auto opaque = [&](size_t q) {
-                for (size_t k = q; k < q + 6 && k < end; ++k)
-                    if (ui.vertices[k].a < 1) return false;
-                return true;
-            };
-            const bool runOpaque = opaque(from);
-            size_t to = from + 6;
-            while (to < end && opaque(to) == runOpaque) to += 6;
-            to = std::min(to, end);
-            if (runOpaque == blending) {
-                blending = !runOpaque;
-                if (blending) glEnable(GL_BLEND);
-                else glDisable(GL_BLEND);
-            }
-            glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
-            ++drawCalls_;
-            from = to;
-        }
+        glDrawArrays(GL_TRIANGLES, GLint(b.firstVertex), GLsizei(b.vertexCount));
+        ++drawCalls_;
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -65,6 +65,7 @@ struct UiBatch {
     std::string texture;
     size_t firstVertex = 0;
     size_t vertexCount = 0;
+    bool opaque = false;  // plain quads all of full alpha: written, not blended
 };
 inline const char* const kFontTexture = "@font";
 
@@ -80,6 +81,10 @@ struct UiFrame {
     // Any four corners (a turned quad): bottom-left, bottom-right, top-right, top-left.
     void AddQuad(const std::string& texture, const Vec2 corners[4], Color c, float u0, float v0, float u1, float v1);
     size_t QuadCount() const { return vertices.size() / 6; }
+    // Regroups the quads into as few batches as the picture allows: a quad joins an earlier
+    // batch of its kind (texture; plain ones also by full alpha or not) when nothing drawn
+    // between them overlaps it, so what overlaps still draws in the order laid out.
+    void MergeBatches();
 };
 
 }  // namespace engine

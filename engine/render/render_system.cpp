@@ -1,5 +1,8 @@
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/core/game_object.h"
 #include "engine/core/paths.h"
 #include "engine/render/camera.h"
@@ -38,6 +41,99 @@ void UiFrame::AddQuad(const std::string& texture, const Vec2 p[4], Color c, floa
                      {p[3].x, p[3].y, u0, v1, c.r, c.g, c.b, c.a}};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[i]);
     batches.back().vertexCount += 6;
+}
+
+namespace {
+
+struct UiGroup {
+    size_t batch;  // the original batch whose texture the group draws
+    bool opaque;
+    Rect box;      // round all its quads
+    size_t first = SIZE_MAX, last = SIZE_MAX;  // quads in draw order, linked through next
+};
+
+// Kept between frames: merging allocates nothing once grown.
+thread_local std::vector<UiGroup> tGroups;
+thread_local std::vector<Rect> tBoxes;
+thread_local std::vector<size_t> tNext;
+thread_local std::vector<UiVertex> tVertices;
+thread_local std::vector<UiBatch> tBatches;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+void UiFrame::MergeBatches() {
+    const size_t quads = vertices.size() / 6;
+    if (quads == 0) return;
+    auto& groups = tGroups;
+    auto& boxes = tBoxes;
+    auto& next = tNext;
+    groups.clear();
+    boxes.resize(quads);
+    next.assign(quads, SIZE_MAX);
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const UiBatch& batch = batches[b];
+        const bool plain = batch.texture.empty();
+        for (size_t q = batch.firstVertex / 6; q < (batch.firstVertex + batch.vertexCount) / 6; ++q) {
+            const UiVertex* v = &vertices[q * 6];
+            float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+            bool opaque = plain;
+            for (int k = 0; k < 6; ++k) {
+                x0 = std::min(x0, v[k].x), x1 = std::max(x1, v[k].x);
+                y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
+                opaque = opaque && v[k].a >= 1;
+            }
+            const Rect box{x0, y0, x1 - x0, y1 - y0};
+            boxes[q] = box;
+            // Back through the groups: the latest of this kind that nothing since covers.
+            size_t into = SIZE_MAX;
+            for (size_t g = groups.size(); g-- > 0;) {
+                UiGroup& grp = groups[g];
+                if (grp.opaque == opaque && batches[grp.batch].texture == batch.texture) {
+                    into = g;
+                    break;
+                }
+                if (!Overlap(grp.box, box)) continue;
+                bool hit = false;
+                for (size_t m = grp.first; m != SIZE_MAX && !hit; m = next[m]) hit = Overlap(boxes[m], box);
+                if (hit) break;
+            }
+            if (into == SIZE_MAX) {
+                into = groups.size();
+                groups.push_back({b, opaque, box});
+            }
+            UiGroup& grp = groups[into];
+            if (grp.first == SIZE_MAX) {
+                grp.first = q;
+            } else {
+                next[grp.last] = q;
+                const float gx1 = std::max(grp.box.x + grp.box.width, x1), gy1 = std::max(grp.box.y + grp.box.height, y1);
+                grp.box.x = std::min(grp.box.x, x0);
+                grp.box.y = std::min(grp.box.y, y0);
+                grp.box.width = gx1 - grp.box.x;
+                grp.box.height = gy1 - grp.box.y;
+            }
+            grp.last = q;
+        }
+    }
+    auto& out = tVertices;
+    auto& outBatches = tBatches;
+    out.clear();
+    outBatches.resize(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+        UiBatch& ob = outBatches[g];
+        ob.texture = batches[groups[g].batch].texture;
+        ob.opaque = groups[g].opaque;
+        ob.firstVertex = out.size();
+        for (size_t q = groups[g].first; q != SIZE_MAX; q = next[q])
+            out.insert(out.end(), vertices.begin() + std::ptrdiff_t(q * 6), vertices.begin() + std::ptrdiff_t(q * 6 + 6));
+        ob.vertexCount = out.size() - ob.firstVertex;
+    }
+    vertices.swap(out);
+    batches.swap(outBatches);
 }
 
 void RenderSystem::OnRender() {

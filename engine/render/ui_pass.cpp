@@ -148,6 +148,7 @@ void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFram
         }
     }
     tTexts.EndPass();
+    out.MergeBatches();
 }
 
 }  // namespace engine

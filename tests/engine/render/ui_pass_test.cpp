@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/font.h"
@@ -203,4 +206,72 @@ TEST_F(UiPassTest, TurnedElementsTurnAboutTheirPivotWithTheirChildren) {
     bar->transform().SetLocalEulerAngles({0, 180, 0});
     Frame();
     ExpectRect(QuadRect(0), {700 * kScale, 500 * kScale, 200 * kScale, 100 * kScale});
+}
+
+// Regrouping into fewer batches may move a quad earlier only past what it does not overlap:
+// each case lists quads (texture, rect, alpha) in the order laid out and the batches expected.
+TEST(UiBatchMerge, QuadsJoinEarlierBatchesOfTheirKindOnlyPastWhatTheyDoNotOverlap) {
+    struct Q {
+        const char* texture;
+        Rect r;
+        float alpha;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Q> quads;
+        size_t batches;
+    };
+    const std::vector<Case> cases = {
+        {"a row of buttons: every panel, then every label",
+         {{"", {0, 0, 100, 40}, 1}, {kFontTexture, {10, 10, 30, 20}, 1}, {"", {120, 0, 100, 40}, 1},
+          {kFontTexture, {130, 10, 30, 20}, 1}, {"", {240, 0, 100, 40}, 1}, {kFontTexture, {250, 10, 30, 20}, 1}},
+         2},
+        {"a panel over a label over a panel keeps its place",
+         {{"", {0, 0, 100, 40}, 1}, {kFontTexture, {10, 10, 30, 20}, 1}, {"", {20, 5, 50, 30}, 1}},
+         3},
+        {"see-through and opaque plain quads are batches apart",
+         {{"", {0, 0, 10, 10}, 1}, {"", {20, 0, 10, 10}, 0.5f}, {"", {40, 0, 10, 10}, 1}},
+         2},
+        {"a sprite between two labels it does not touch",
+         {{kFontTexture, {0, 0, 10, 10}, 1}, {"badge", {20, 0, 10, 10}, 1}, {kFontTexture, {40, 0, 10, 10}, 1}},
+         2},
+        {"edges that only touch do not overlap",
+         {{"", {0, 0, 10, 10}, 1}, {kFontTexture, {10, 0, 10, 10}, 1}, {"", {20, 0, 10, 10}, 1}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFrame f;
+        for (size_t i = 0; i < c.quads.size(); ++i)
+            f.AddQuad(c.quads[i].texture, c.quads[i].r, {1, 1, 1, c.quads[i].alpha}, float(i), 0, float(i), 1);
+        f.MergeBatches();
+        EXPECT_EQ(f.batches.size(), c.batches);
+        // Each quad once, in a batch of its own texture (and full alpha or not, when plain),
+        // and any two that overlap still in the order laid out.
+        std::vector<size_t> position(c.quads.size(), SIZE_MAX);
+        size_t at = 0;
+        for (const UiBatch& b : f.batches)
+            for (size_t v = b.firstVertex; v < b.firstVertex + b.vertexCount; v += 6, ++at) {
+                const size_t i = size_t(f.vertices[v].u);
+                ASSERT_LT(i, c.quads.size());
+                EXPECT_EQ(position[i], SIZE_MAX) << "quad " << i << " twice";
+                position[i] = at;
+                EXPECT_EQ(b.texture, c.quads[i].texture);
+                if (b.texture.empty()) {
+                    EXPECT_EQ(b.opaque, c.quads[i].alpha >= 1);
+                }
+                ExpectRect({f.vertices[v].x, f.vertices[v].y, f.vertices[v + 2].x - f.vertices[v].x,
+                            f.vertices[v + 2].y - f.vertices[v].y},
+                           c.quads[i].r);
+            }
+        ASSERT_EQ(at, c.quads.size());
+        for (size_t i = 0; i < c.quads.size(); ++i)
+            for (size_t j = i + 1; j < c.quads.size(); ++j) {
+                const Rect &a = c.quads[i].r, &b = c.quads[j].r;
+                const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+                if (overlap) {
+                    EXPECT_LT(position[i], position[j]) << "quads " << i << " and " << j;
+                }
+            }
+    }
 }
