@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <unordered_set>
 
 #include "engine/core/game_object.h"
@@ -77,25 +78,36 @@ void StaticGeometry::Build() {
     // Into cells by where each part stands, smallest first within a cell: the details that lie
     // on a wall (window bands, doors, rims) are drawn before it, so the depth test rejects the
     // wall behind them instead of it being filled and painted over. The ground's layers (planes
-    // facing up) are one run of their own, drawn last and the highest first: a road hides the
-    // pavement under it, and whatever stands on the ground hides the ground behind it.
+    // facing up) have cells of their own, one grid for each height, drawn after the rest and the
+    // highest first: a road hides the pavement under it, and whatever stands on the ground hides
+    // the ground behind it.
     struct Entry {
         MeshRenderer* renderer;
         Vec3 centre;
         float radius;
     };
-    std::map<std::pair<int, int>, std::vector<Entry>> byCell;
-    std::vector<Entry> layers;
+    struct Key {
+        bool layer;
+        long depth;  // a layer's height in millimetres, negated: the highest first
+        int x, z;
+        bool operator<(const Key& o) const { return std::tie(layer, depth, x, z) < std::tie(o.layer, o.depth, o.x, o.z); }
+    };
+    std::map<Key, std::vector<Entry>> byCell;
     for (MeshRenderer* r : found) {
         float m[16];
         r->transform().WorldMatrix(m);
         float s = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
                                       m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
         Entry e{r, {m[12], m[13], m[14]}, MeshBoundingRadius(r->mesh) * s};
-        if (FacesUp(r->mesh, m))
-            layers.push_back(e);
-        else
-            byCell[{int(std::floor(e.centre.x / kCellSize)), int(std::floor(e.centre.z / kCellSize))}].push_back(e);
+        if (FacesUp(r->mesh, m)) {
+            // Heights a millimetre apart are layers apart; a coarser grid, as the layers are few.
+            const float size = kCellSize * kLayerCells;
+            byCell[{true, -std::lround(e.centre.y * 1000), int(std::floor(e.centre.x / size)),
+                    int(std::floor(e.centre.z / size))}]
+                .push_back(e);
+        } else {
+            byCell[{false, 0, int(std::floor(e.centre.x / kCellSize)), int(std::floor(e.centre.z / kCellSize))}].push_back(e);
+        }
     }
     parts_.clear();
     cells_.clear();
@@ -131,10 +143,8 @@ void StaticGeometry::Build() {
     };
     for (auto& [key, entries] : byCell) {
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.radius < b.radius; });
-        addCell(entries, false);
+        addCell(entries, key.layer);
     }
-    std::stable_sort(layers.begin(), layers.end(), [](const Entry& a, const Entry& b) { return a.centre.y > b.centre.y; });
-    if (!layers.empty()) addCell(layers, true);
     GatherPoses();
     dirtyFrom_ = dirtyTo_ = 0;
 }
@@ -258,7 +268,8 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
     const Vec3 eye = view.position;
     const float wx = vp.At(3, 0), wy = vp.At(3, 1), wz = vp.At(3, 2), ww = vp.At(3, 3);
     const float wSlope = std::sqrt(wx * wx + wy * wy + wz * wz);  // 0 when orthographic
-    const Cell* layered = nullptr;
+    size_t layersFrom = 0;  // where the layers' cells begin in out
+    bool layers = false;
     for (const Cell& c : cells_) {
         if (!c.indexCount) continue;
         bool inside = true;
@@ -276,9 +287,12 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
         Vec3 near{std::clamp(eye.x, c.boundsMin.x, c.boundsMax.x), std::clamp(eye.y, c.boundsMin.y, c.boundsMax.y),
                   std::clamp(eye.z, c.boundsMin.z, c.boundsMax.z)};
         if ((near - eye).SqrLength() > foggedBeyond * foggedBeyond) continue;
-        if (c.layered) {
-            layered = &c;  // whole, after the rest
-            continue;
+        if (c.layered && !layers) {
+            // The cells before were the ones standing: nearest first. The layers keep their
+            // order (the highest first), runs next to each other drawn as one.
+            std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
+            layersFrom = out.size();
+            layers = true;
         }
         // The least depth anything in the cell has: a part is cut only where even there it would
         // be under the speck size.
@@ -295,10 +309,15 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
         const uint32_t from = first ? c.indexEnds[first - 1] : c.firstIndex;
         float ahead = view.view.At(2, 0) * centre.x + view.view.At(2, 1) * centre.y + view.view.At(2, 2) * centre.z +
                       view.view.At(2, 3);
-        out.push_back({from, c.firstIndex + c.indexCount - from, ahead - halfDiagonal});
+        const uint32_t count = c.firstIndex + c.indexCount - from;
+        if (layers && out.size() > layersFrom && out.back().firstIndex + out.back().indexCount == from) {
+            out.back().indexCount += count;
+            out.back().depth = std::min(out.back().depth, ahead - halfDiagonal);
+        } else {
+            out.push_back({from, count, ahead - halfDiagonal});
+        }
     }
-    std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
-    if (layered) out.push_back({layered->firstIndex, layered->indexCount, 0});
+    if (!layers) std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
 }
 
 }  // namespace engine

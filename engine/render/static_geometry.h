@@ -34,6 +34,8 @@ public:
     // Metres across x and z: small enough that a cell culls nearly as tightly as its parts
     // would one by one, big enough that a view draws a few hundred runs.
     static constexpr float kCellSize = 16;
+    // The ground's layers are cells this many times as wide: a few big planes each.
+    static constexpr int kLayerCells = 4;
 
     // A renderer's share of the buffers.
     struct Part {
@@ -46,7 +48,8 @@ public:
     };
     // One grid cell: its parts' indices are one run, smallest part first, so a view far enough
     // away that the small ones would be specks draws the run's tail of the same range. The
-    // ground's layers (planes facing up) are one cell of their own, highest first and never cut.
+    // ground's layers (planes facing up) have cells of their own, one grid for each height,
+    // after the others and the highest first.
     struct Cell {
         uint32_t firstIndex = 0, indexCount = 0;
         Vec3 boundsMin, boundsMax;
@@ -57,7 +60,7 @@ public:
     // One visible cell's run, for a draw.
     struct Range {
         uint32_t firstIndex, indexCount;
-        float depth;  // of the nearest point ahead; the ground's layers 0
+        float depth;  // of the nearest point ahead
     };
 
     ~StaticGeometry() override;
@@ -82,7 +85,7 @@ public:
 
     // The cells this view sees in the order to draw them: nearest first, each cut down to the
     // parts big enough on screen (the view's smallObjectCullPixels), none wholly in the fog; then
-    // the ground's layers, which whatever stands on them hides.
+    // the ground's layers' cells, the highest first (whatever stands on them hides them).
     void VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const;
 
     static const std::vector<StaticGeometry*>& AllEnabled();

@@ -199,6 +199,7 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
     MeshRenderer* sign = Add(MeshShape::Plane, {0, 2, 40});           // standing: not a layer
     sign->transform().localRotation = Quat::Euler(90, 0, 0);
     MeshRenderer* lot = Add(MeshShape::Plane, {30, -0.99f, 20}, 2);   // off to the side, between the two
+    Add(MeshShape::Plane, {0, -0.98f, -400}, 2);                       // behind: culled like the rest
     Frame();
 
     // The parts in the order their triangles are drawn.
@@ -220,9 +221,9 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
     // A far view still draws the wall without its speck of a band, and every layer.
     camera->transform().localPosition = {1, 0, -250};
     geometry->VisibleRanges(View(), 1e30f, ranges);
-    ASSERT_EQ(ranges.size(), 3u) << "the wall's cell, the sign's, the ground's layers";
+    ASSERT_EQ(ranges.size(), 3u) << "the wall's cell, the sign's, the ground's layers as one run";
     EXPECT_EQ(ranges[0].indexCount, 36u) << "the wall alone";
-    EXPECT_EQ(ranges[2].indexCount, 3 * ranges[1].indexCount) << "every layer, however small";
+    EXPECT_EQ(ranges[2].indexCount, 3 * ranges[1].indexCount) << "each layer";
 }
 
 TEST_F(StaticGeometryTest, ColoursSwitchingOffAndMovesReachTheBuffer) {
