@@ -23,6 +23,9 @@ Color Mix(Color a, Color b, float t) {
 
 void CollectSoftSprites(const World* world, Vec3 eye, float farDistance, SoftSpriteFrame& out) {
     out.Clear();
+    // Room for a busy street made once, so sparks and flames appearing mid-game ask for none.
+    if (out.glows.capacity() < 1024) out.glows.reserve(1024);
+    if (out.shadows.capacity() < 256) out.shadows.reserve(256);
     const float far2 = farDistance * farDistance;
     auto near = [&](Vec3 p) { return (p - eye).SqrLength() <= far2; };
     // Shadows only close by: past a few dozen metres they are a few pixels and each costs a ray.

@@ -1,6 +1,7 @@
 #include "engine/render/ui_pass.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/render/font.h"
@@ -75,11 +76,42 @@ struct CachedText {
 };
 
 struct TextCache {
-    std::unordered_map<const Text*, CachedText> entries;
+    using Map = std::unordered_map<const Text*, CachedText>;
+    Map entries;
+    std::vector<Map::node_type> spare;  // entries let go, kept with their memory for new labels
     unsigned long long pass = 0;
+    bool warmed = false;
+
+    // Room made once, on the first interface frame (at load): labels that appear mid-game, and
+    // texts typed a letter at a time, then take kept memory instead of asking for more.
+    void Warm() {
+        warmed = true;
+        entries.reserve(512);
+        spare.reserve(512);
+        for (int i = 0; i < 48; ++i) {
+            Map scratch;
+            auto& e = scratch[nullptr];
+            e.text.reserve(96);
+            e.layout.glyphs.reserve(96);
+            spare.push_back(scratch.extract(scratch.begin()));
+        }
+    }
 
     const TextLayout& Layout(const Text& t, const Font& font, const Rect& rect, const TextStyle& style) {
-        CachedText& e = entries[&t];  // a new label allocates once
+        if (!warmed) Warm();
+        auto it = entries.find(&t);
+        if (it == entries.end()) {
+            if (!spare.empty()) {
+                Map::node_type node = std::move(spare.back());
+                spare.pop_back();
+                node.key() = &t;
+                node.mapped().font = nullptr;  // laid out afresh below
+                it = entries.insert(std::move(node)).position;
+            } else {
+                it = entries.try_emplace(&t).first;  // past the kept room, a new label allocates once
+            }
+        }
+        CachedText& e = it->second;
         e.used = pass;
         if (e.font != &font || e.text != t.text || !(e.rect == rect) || !(e.style == style)) {
             e.font = &font;
@@ -90,12 +122,15 @@ struct TextCache {
         }
         return e.layout;
     }
-    // Labels not drawn for a while are forgotten (their memory may be reused by new ones: the
-    // key check above still compares what is laid out).
+    // Labels not drawn for a while are forgotten (their memory goes back to the spare entries:
+    // the key check above still compares what is laid out).
     void EndPass() {
         if (++pass % 600 != 0) return;
-        for (auto it = entries.begin(); it != entries.end();)
-            it = pass - it->second.used > 600 ? entries.erase(it) : std::next(it);
+        for (auto it = entries.begin(); it != entries.end();) {
+            auto next = std::next(it);
+            if (pass - it->second.used > 600) spare.push_back(entries.extract(it));
+            it = next;
+        }
     }
 };
 
