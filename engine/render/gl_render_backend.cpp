@@ -288,6 +288,8 @@ struct GlRenderBackend::Gl {
     // The smaller target the world is drawn into below full render scale.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
+    bool scaled = false;      // this frame's world goes to the smaller target
+    bool windowOwed = false;  // the window is neither cleared nor stretched over yet
     GLuint fontTexture = 0;
     const Font* fontUploaded = nullptr;
     std::unordered_map<std::string, GLuint> sprites;
@@ -415,8 +417,24 @@ void GlRenderBackend::BeginFrame(int w, int h) {
     width_ = w;
     height_ = h;
     drawCalls_ = 0;
+    Gl& g = *gl_;
+    // Below full render scale the world goes to a smaller target, stretched over the window at
+    // the end: the pixels to fill shrink with the square of the scale.
+    const float scale = RenderScale();
+    g.scaled = scale < 0.999f && w > 0 && h > 0 &&
+               SceneTarget(std::max(1, int(float(w) * scale + 0.5f)), std::max(1, int(float(h) * scale + 0.5f)));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
+    // The stretch covers every pixel of the window and nothing there is depth-tested: clearing
+    // it would be two full-window writes the rasteriser makes for nothing.
+    g.windowOwed = g.scaled;
+    if (!g.scaled) ClearWindow();
+}
+
+void GlRenderBackend::ClearWindow() {
+    gl_->windowOwed = false;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -449,11 +467,9 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes wind clockwise seen from outside
     glDisable(GL_BLEND);
-    // Below full render scale the world goes to a smaller target, stretched over the window at
-    // the end: the pixels to fill shrink with the square of the scale.
-    const float scale = RenderScale();
-    const int sw = std::max(1, int(float(width_) * scale + 0.5f)), sh = std::max(1, int(float(height_) * scale + 0.5f));
-    const bool scaled = scale < 0.999f && width_ > 0 && height_ > 0 && SceneTarget(sw, sh);
+    // The smaller target, when BeginFrame chose it.
+    const bool scaled = g.scaled;
+    const int sw = g.sceneW, sh = g.sceneH;
     const float k = scaled ? float(sw) / float(width_) : 1.f, kh = scaled ? float(sh) / float(height_) : 1.f;
     if (scaled) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
@@ -552,6 +568,7 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
         // software rasteriser, which is what the smaller target was meant to save.
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        g.windowOwed = false;
     }
     glViewport(0, 0, width_, height_);
 }
@@ -740,6 +757,7 @@ unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {
 
 void GlRenderBackend::DrawUi(const UiFrame& ui) {
     Gl& g = *gl_;
+    if (g.windowOwed) ClearWindow();  // a frame without its world
     if (ui.vertices.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -781,6 +799,7 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
 }
 
 void GlRenderBackend::EndFrame() {
+    if (gl_->windowOwed) ClearWindow();
     ++frames_;
     if (!present_) return;
     // Rasterising starts now (llvmpipe waits for a flush), while the game's next update runs.

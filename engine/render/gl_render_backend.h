@@ -31,6 +31,7 @@ private:
     bool Init();
     unsigned Texture(const std::string& name, const UiFrame& ui);
     bool SceneTarget(int w, int h);  // the smaller target for a render scale below 1
+    void ClearWindow();
     bool ShadowTarget();             // the sun's depth map and its programs, made on first use
     bool SunShadowPass(const SceneFrame& scene);  // false: drawn without sun shadows
 

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_render_backend.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/static_geometry.h"
@@ -259,6 +260,80 @@ TEST(Render, GlMergedCityLooksLikeTheSameShapesDrawnOneByOne) {
         EXPECT_EQ(left, 0);
         world.RemoveSystem(&render);
     }
+    backend.reset();
+    Input::Reset();
+}
+
+TEST(Render, GlLowestRenderScaleStretchesTheWorldOverTheWholeWindowUnderASharpUi) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    Window* window = SharedWindow();
+    if (!window) GTEST_SKIP() << "no window could be opened";
+    auto backend = GlRenderBackend::Create();
+    ASSERT_TRUE(backend);
+    {
+        World world;
+        UiSystem ui;
+        RenderSystem render(*backend);
+        world.AddSystem(&ui);
+        world.AddSystem(&render);
+        world.CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
+        auto* cam = world.CreateObject("cam")->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {1, 0, 0, 1};
+        // A panel of 201 by 101 window pixels (the canvas is laid out for 1920 by 1080): an edge
+        // the smaller target's two-pixel steps could not draw.
+        GameObject* canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* panel = world.CreateObject("Panel", canvas);
+        auto* rt = panel->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->sizeDelta = {301.5f, 151.5f};
+        panel->AddComponent<Image>()->color = {1, 1, 1, 1};
+
+        std::string path = (std::filesystem::temp_directory_path() / "sky_gl_scale_test.png").string();
+        auto frame = [&](bool shoot) {
+            window->PumpEvents();
+            world.Frame(1 / 60.f);
+            if (shoot) {
+                EXPECT_TRUE(window->Screenshot(path));
+            }
+            window->Swap();
+        };
+        // Red everywhere in both back buffers at full scale; then the lowest scale, and the camera
+        // gives up the right half: nothing of the earlier frames may show through there.
+        frame(false);
+        frame(false);
+        SetRenderScale(kMinRenderScale);
+        cam->rect = {0, 0, 0.5f, 1};
+        frame(true);
+        world.RemoveSystem(&render);
+        world.RemoveSystem(&ui);
+
+        Pixels px = ReadPng(path);
+        std::filesystem::remove(path);
+        ASSERT_EQ(px.w, 1280);
+        ASSERT_EQ(px.h, 720);
+        struct Probe {
+            int x, yFromTop;
+            uint8_t r, g, b;
+            const char* what;
+        };
+        const Probe probes[] = {
+            {320, 200, 255, 0, 0, "the camera's half, stretched"},
+            {960, 200, 0, 0, 0, "the half no camera covers: black, not an old frame"},
+            {1279, 0, 0, 0, 0, "the far corner"},
+            {200, 719 - 100, 255, 255, 255, "the panel's last column and row"},
+            {201, 719 - 100, 255, 0, 0, "one pixel right of the panel: the world"},
+            {200, 719 - 101, 255, 0, 0, "one pixel above the panel: the world"},
+        };
+        for (const Probe& p : probes) {
+            const uint8_t* c = px.At(p.x, p.yFromTop);
+            EXPECT_EQ(c[0], p.r) << p.what;
+            EXPECT_EQ(c[1], p.g) << p.what;
+            EXPECT_EQ(c[2], p.b) << p.what;
+        }
+    }
+    SetRenderScale(kMaxRenderScale);
     backend.reset();
     Input::Reset();
 }
