@@ -100,10 +100,9 @@ void StaticGeometry::Build() {
                                       m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
         Entry e{r, {m[12], m[13], m[14]}, MeshBoundingRadius(r->mesh) * s};
         if (FacesUp(r->mesh, m)) {
-            // Heights a millimetre apart are layers apart; a coarser grid, as the layers are few.
-            const float size = kCellSize * kLayerCells;
-            byCell[{true, -std::lround(e.centre.y * 1000), int(std::floor(e.centre.x / size)),
-                    int(std::floor(e.centre.z / size))}]
+            // Heights a millimetre apart are layers apart.
+            byCell[{true, -std::lround(e.centre.y * 1000), int(std::floor(e.centre.x / kCellSize)),
+                    int(std::floor(e.centre.z / kCellSize))}]
                 .push_back(e);
         } else {
             byCell[{false, 0, int(std::floor(e.centre.x / kCellSize)), int(std::floor(e.centre.z / kCellSize))}].push_back(e);

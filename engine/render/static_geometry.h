@@ -34,8 +34,6 @@ public:
     // Metres across x and z: small enough that a cell culls nearly as tightly as its parts
     // would one by one, big enough that a view draws a few hundred runs.
     static constexpr float kCellSize = 16;
-    // The ground's layers are cells this many times as wide: a few big planes each.
-    static constexpr int kLayerCells = 4;
 
     // A renderer's share of the buffers.
     struct Part {
