@@ -1,5 +1,7 @@
 #include "game/effects/footsteps.h"
 
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -29,13 +31,19 @@ void Footsteps::LateUpdate() {
     float dt = engine::Time::deltaTime;
     engine::Vec3 at = transform().position();
     const engine::Camera* cam = engine::Camera::main();
-    float d = cam ? engine::Distance(cam->transform().position(), at) : 0;
-    if (d > hearingRange * 1.5f) {
+    float d2 = cam ? (cam->transform().position() - at).SqrLength() : 0;
+    if (d2 > hearingRange * hearingRange * 2.25f) {
         // Well out of hearing (most of the crowd) nothing is measured; the walk starts afresh.
-        motion_ = MotionProbe{};
-        walked_ = 0;
+        // Cleared once on leaving, so a far walker's frame only reads.
+        if (measuring_) {
+            motion_ = MotionProbe{};
+            walked_ = 0;
+            measuring_ = false;
+        }
         return;
     }
+    measuring_ = true;
+    float d = std::sqrt(d2);
     motion_.Sample(at, dt);
     float speed = motion_.HorizontalSpeed();
     if (d > hearingRange || speed < minSpeed) {

@@ -14,10 +14,11 @@ namespace game {
 
 class Footsteps : public engine::Component {
 public:
+    // hearingRange first: the far walkers of a crowd read nothing else of this object a frame.
+    float hearingRange = 14;   // units from the camera
     std::string clip = "footstep";
     float stepLength = 0.8f;   // units walked per step (strides lengthen when running)
     float volume = 0.5f;       // one-shot scale at the camera
-    float hearingRange = 14;   // units from the camera
     float minSpeed = 0.4f;     // slower than this is standing
 
     void Start() override;
@@ -25,6 +26,7 @@ public:
     int Steps() const { return steps_; }
 
 private:
+    bool measuring_ = false;   // the walk has been sampled since it was last out of hearing
     MotionProbe motion_;
     engine::AudioClip* clip_ = nullptr;  // looked up once
     float walked_ = 0;
