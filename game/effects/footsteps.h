@@ -14,8 +14,14 @@ namespace game {
 
 class Footsteps : public engine::Component {
 public:
-    // hearingRange first: the far walkers of a crowd read nothing else of this object a frame.
+    // hearingRange and measuring_ side by side first: a far walker of the crowd reads only
+    // them of this object a frame.
     float hearingRange = 14;   // units from the camera
+
+private:
+    bool measuring_ = false;   // the walk has been sampled since it was last out of hearing
+
+public:
     std::string clip = "footstep";
     float stepLength = 0.8f;   // units walked per step (strides lengthen when running)
     float volume = 0.5f;       // one-shot scale at the camera
@@ -26,7 +32,6 @@ public:
     int Steps() const { return steps_; }
 
 private:
-    bool measuring_ = false;   // the walk has been sampled since it was last out of hearing
     MotionProbe motion_;
     engine::AudioClip* clip_ = nullptr;  // looked up once
     float walked_ = 0;
