@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <unistd.h>
+
 
 #include "engine/core/paths.h"
 #include "engine/core/world.h"
@@ -54,92 +57,130 @@ Pixels ReadPng(const std::string& path) {
     return p;
 }
 
-}  // namespace
+// A world drawn into the shared window by the UI and render systems through a backend of its own;
+// the test is skipped where no window can be opened.
+class GlScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        window = SharedWindow();
+        if (!window) GTEST_SKIP() << "no window could be opened";
+        backend = GlRenderBackend::Create();
+        ASSERT_TRUE(backend);
+        world.emplace();
+        ui.emplace();
+        render.emplace(*backend);
+        world->AddSystem(&*ui);
+        world->AddSystem(&*render);
+    }
 
-TEST(Render, GlBackendDrawsCamerasMeshesAndUiIntoTheWindow) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    Window* window = SharedWindow();
-    if (!window) GTEST_SKIP() << "no window could be opened";
-    auto backend = GlRenderBackend::Create();
-    ASSERT_TRUE(backend);
-    {
-        World world;
-        UiSystem ui;
-        RenderSystem render(*backend);
-        world.AddSystem(&ui);
-        world.AddSystem(&render);
+    void TearDown() override {
+        if (world) {
+            world->RemoveSystem(&*render);
+            world->RemoveSystem(&*ui);
+        }
+        render.reset();
+        ui.reset();
+        world.reset();
+        backend.reset();
+        SetRenderScale(kMaxRenderScale);
+        Input::Reset();
+    }
 
-        auto* settings = world.CreateObject("settings")->AddComponent<RenderSettings>();
-        settings->fog = false;
-        GameObject* camObj = world.CreateObject("cam");
-        camObj->transform().localPosition = {0, 0, -5};
-        auto* cam = camObj->AddComponent<Camera>();
-        cam->clearFlags = CameraClearFlags::SolidColor;
-        cam->backgroundColor = {0, 0, 1, 1};
-        GameObject* corner = world.CreateObject("corner cam");
-        auto* cornerCam = corner->AddComponent<Camera>();
-        cornerCam->rect = {0.75f, 0.75f, 0.25f, 0.25f};
-        cornerCam->depth = 1;
-        cornerCam->orthographic = true;
-        cornerCam->clearFlags = CameraClearFlags::SolidColor;
-        cornerCam->backgroundColor = {0, 1, 0, 1};
-        corner->transform().localPosition = {100, 0, 0};  // sees nothing but its background
-
-        GameObject* box = world.CreateObject("box");
-        auto* r = box->AddComponent<MeshRenderer>();
-        r->color = {1, 0, 0, 1};
-
-        // A white panel in the bottom-left corner of the canvas.
-        GameObject* canvas = world.CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        GameObject* panel = world.CreateObject("Panel", canvas);
-        auto* rt = panel->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0, 0};
-        rt->pivot = {0, 0};
-        rt->sizeDelta = {300, 150};
-        panel->AddComponent<Image>()->color = {1, 1, 1, 1};
-
-        std::string path = (std::filesystem::temp_directory_path() / "sky_gl_test.png").string();
+    void Frame() {
         window->PumpEvents();
-        world.Frame(1 / 60.f);
-        ASSERT_TRUE(window->Screenshot(path));
+        world->Frame(1 / 60.f);
         window->Swap();
-        world.RemoveSystem(&render);
-        world.RemoveSystem(&ui);
+    }
 
+    // One frame, as the window shows it.
+    Pixels Shot() {
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("sky_gl_test_" + std::to_string(getpid()) + ".png")).string();
+        window->PumpEvents();
+        world->Frame(1 / 60.f);
+        EXPECT_TRUE(window->Screenshot(path));
+        window->Swap();
         Pixels px = ReadPng(path);
         std::filesystem::remove(path);
-        ASSERT_EQ(px.w, 1280);
-        ASSERT_EQ(px.h, 720);
-        const uint8_t* centre = px.At(640, 360);
-        EXPECT_GT(centre[0], 100) << "the lit red box";
-        EXPECT_LT(centre[1], 40);
-        EXPECT_LT(centre[2], 40);
-        const uint8_t* sky = px.At(300, 100);  // upper left in the PNG: the main camera's background
-        EXPECT_EQ(sky[2], 255);
-        EXPECT_EQ(sky[0], 0);
-        const uint8_t* map = px.At(1200, 60);  // top right: the corner camera drawn later
-        EXPECT_EQ(map[1], 255);
-        EXPECT_EQ(map[2], 0);
-        const uint8_t* panelPx = px.At(50, 700);  // bottom left: the UI panel over everything
-        EXPECT_EQ(panelPx[0], 255);
-        EXPECT_EQ(panelPx[1], 255);
-        EXPECT_EQ(panelPx[2], 255);
-        EXPECT_GE(backend->DrawCalls(), 2);
+        return px;
     }
-    backend.reset();
-    Input::Reset();
+
+    // A white panel in the bottom-left corner of a canvas of its own.
+    void AddWhitePanel(Vec2 size) {
+        GameObject* canvas = world->CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* panel = world->CreateObject("Panel", canvas);
+        auto* rt = panel->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->sizeDelta = size;
+        panel->AddComponent<Image>()->color = {1, 1, 1, 1};
+    }
+
+    Window* window = nullptr;
+    std::unique_ptr<GlRenderBackend> backend;
+    std::optional<World> world;
+    std::optional<UiSystem> ui;
+    std::optional<RenderSystem> render;
+};
+
+}  // namespace
+
+TEST_F(GlScene, DrawsCamerasMeshesAndUiIntoTheWindow) {
+    auto* settings = world->CreateObject("settings")->AddComponent<RenderSettings>();
+    settings->fog = false;
+    GameObject* camObj = world->CreateObject("cam");
+    camObj->transform().localPosition = {0, 0, -5};
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    GameObject* corner = world->CreateObject("corner cam");
+    auto* cornerCam = corner->AddComponent<Camera>();
+    cornerCam->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+    cornerCam->depth = 1;
+    cornerCam->orthographic = true;
+    cornerCam->clearFlags = CameraClearFlags::SolidColor;
+    cornerCam->backgroundColor = {0, 1, 0, 1};
+    corner->transform().localPosition = {100, 0, 0};  // sees nothing but its background
+
+    GameObject* box = world->CreateObject("box");
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->color = {1, 0, 0, 1};
+
+    AddWhitePanel({300, 150});
+
+    Pixels px = Shot();
+    ASSERT_EQ(px.w, 1280);
+    ASSERT_EQ(px.h, 720);
+    const uint8_t* centre = px.At(640, 360);
+    EXPECT_GT(centre[0], 100) << "the lit red box";
+    EXPECT_LT(centre[1], 40);
+    EXPECT_LT(centre[2], 40);
+    const uint8_t* sky = px.At(300, 100);  // upper left in the PNG: the main camera's background
+    EXPECT_EQ(sky[2], 255);
+    EXPECT_EQ(sky[0], 0);
+    const uint8_t* map = px.At(1200, 60);  // top right: the corner camera drawn later
+    EXPECT_EQ(map[1], 255);
+    EXPECT_EQ(map[2], 0);
+    const uint8_t* panelPx = px.At(50, 700);  // bottom left: the UI panel over everything
+    EXPECT_EQ(panelPx[0], 255);
+    EXPECT_EQ(panelPx[1], 255);
+    EXPECT_EQ(panelPx[2], 255);
+    EXPECT_GE(backend->DrawCalls(), 2);
 }
 
-TEST(Render, GlSpritesShowTheirPictureTheRightWayUp) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    Window* window = SharedWindow();
-    if (!window) GTEST_SKIP() << "no window could be opened";
+TEST_F(GlScene, SpritesShowTheirPictureTheRightWayUp) {
     // A data root of its own: a picture red on top, blue below, and no font at all.
     namespace fs = std::filesystem;
-    const std::string oldRoot = Paths::Root();
-    fs::path root = fs::temp_directory_path() / ("sky_gl_sprite_" + std::to_string(getpid()));
-    fs::create_directories(root / "assets" / "textures");
+    struct OwnRoot {
+        std::string old = Paths::Root();
+        fs::path dir = fs::temp_directory_path() / ("sky_gl_sprite_" + std::to_string(getpid()));
+        ~OwnRoot() {
+            Paths::SetRoot(old);
+            fs::remove_all(dir);
+        }
+    } root;
+    fs::create_directories(root.dir / "assets" / "textures");
     uint8_t flag[4 * 4 * 3];
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -148,43 +189,23 @@ TEST(Render, GlSpritesShowTheirPictureTheRightWayUp) {
             p[1] = 0;
             p[2] = y < 2 ? 0 : 255;
         }
-    ASSERT_TRUE(stbi_write_png((root / "assets/textures/flag.png").c_str(), 4, 4, 3, flag, 12));
-    Paths::SetRoot(root.string());
-    auto backend = GlRenderBackend::Create();
-    ASSERT_TRUE(backend);
-    std::string path = (root / "shot.png").string();
-    {
-        World world;
-        UiSystem ui;
-        RenderSystem render(*backend);
-        world.AddSystem(&ui);
-        world.AddSystem(&render);
-        GameObject* canvas = world.CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        auto add = [&](const char* name, Vec2 pos, const char* sprite, Color c) {
-            GameObject* o = world.CreateObject(name, canvas);
-            auto* rt = o->AddComponent<RectTransform>();
-            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-            rt->anchoredPosition = pos;
-            rt->sizeDelta = {600, 600};
-            auto* img = o->AddComponent<Image>();
-            img->sprite = sprite;
-            img->color = c;
-        };
-        add("picture", {0, 0}, "flag", Color::White());
-        add("missing", {900, 0}, "no_such_picture", {0, 1, 0, 1});  // plain colour instead
-        window->PumpEvents();
-        world.Frame(1 / 60.f);
-        ASSERT_TRUE(window->Screenshot(path));
-        window->Swap();
-        world.RemoveSystem(&render);
-        world.RemoveSystem(&ui);
-    }
-    backend.reset();
-    Paths::SetRoot(oldRoot);
-    Pixels px = ReadPng(path);
-    fs::remove_all(root);
-    Input::Reset();
+    ASSERT_TRUE(stbi_write_png((root.dir / "assets/textures/flag.png").c_str(), 4, 4, 3, flag, 12));
+    Paths::SetRoot(root.dir.string());
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto add = [&](const char* name, Vec2 pos, const char* sprite, Color c) {
+        GameObject* o = world->CreateObject(name, canvas);
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = {600, 600};
+        auto* img = o->AddComponent<Image>();
+        img->sprite = sprite;
+        img->color = c;
+    };
+    add("picture", {0, 0}, "flag", Color::White());
+    add("missing", {900, 0}, "no_such_picture", {0, 1, 0, 1});  // plain colour instead
+    Pixels px = Shot();
     ASSERT_EQ(px.h, 720);
     // The picture covers window pixels 0..400 from the bottom: its top half is red.
     const uint8_t* upper = px.At(200, 720 - 300);
@@ -198,142 +219,84 @@ TEST(Render, GlSpritesShowTheirPictureTheRightWayUp) {
     EXPECT_EQ(missing[0], 0);
 }
 
-TEST(Render, GlMergedCityLooksLikeTheSameShapesDrawnOneByOne) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    Window* window = SharedWindow();
-    if (!window) GTEST_SKIP() << "no window could be opened";
-    auto backend = GlRenderBackend::Create();
-    ASSERT_TRUE(backend);
-    {
-        World world;
-        RenderSystem render(*backend);
-        world.AddSystem(&render);
-        auto* settings = world.CreateObject("settings")->AddComponent<RenderSettings>();
-        settings->fog = false;
-        // Orthographic, 72 pixels a unit: the right box is the left one moved 640 pixels.
-        GameObject* camObj = world.CreateObject("cam");
-        camObj->transform().localPosition = {0, 0, -8};
-        auto* cam = camObj->AddComponent<Camera>();
-        cam->orthographic = true;
-        cam->orthographicSize = 5;
-        cam->clearFlags = CameraClearFlags::SolidColor;
-        cam->backgroundColor = {0, 0, 0, 1};
-        GameObject* city = world.CreateObject("City");
-        city->AddComponent<StaticGeometry>();
-        // Two turned boxes, left merged, right one by one: their lit faces should match.
-        for (int side : {-1, 1}) {
-            GameObject* box = world.CreateObject(side < 0 ? "merged" : "loose", side < 0 ? city : nullptr);
-            box->transform().localPosition = {side * 320 / 72.f, 0, 0};
-            box->transform().localScale = {2, 3, 1.5f};
-            box->transform().SetEulerAngles({20, 35, 0});
-            box->AddComponent<MeshRenderer>()->color = {0.9f, 0.5f, 0.2f, 1};
-        }
-        std::string path = (std::filesystem::temp_directory_path() / "sky_gl_static_test.png").string();
-        auto shot = [&] {
-            window->PumpEvents();
-            world.Frame(1 / 60.f);
-            EXPECT_TRUE(window->Screenshot(path));
-            window->Swap();
-            Pixels px = ReadPng(path);
-            std::filesystem::remove(path);
-            return px;
-        };
-        Pixels px = shot();
-        ASSERT_EQ(px.w, 1280);
-        int differing = 0, lit = 0;
-        for (int y = 200; y < 520; y += 4)
-            for (int x = 200; x < 640; x += 4) {
-                const uint8_t* a = px.At(x, y);
-                const uint8_t* b = px.At(x + 640, y);  // the same spot of the other box
-                lit += a[0] > 20;
-                for (int c = 0; c < 3; ++c) differing += std::abs(int(a[c]) - int(b[c])) > 3;
-            }
-        EXPECT_GT(lit, 500) << "the merged box is drawn";
-        EXPECT_LT(differing, lit / 50) << "a few edge pixels at most";
-
-        // Switched off, the merged box is gone from the picture.
-        world.Find("City/merged")->GetComponent<MeshRenderer>()->SetEnabled(false);
-        Pixels off = shot();
-        int left = 0;
-        for (int y = 200; y < 520; y += 4)
-            for (int x = 200; x < 640; x += 4) left += off.At(x, y)[0] > 20;
-        EXPECT_EQ(left, 0);
-        world.RemoveSystem(&render);
+TEST_F(GlScene, MergedCityLooksLikeTheSameShapesDrawnOneByOne) {
+    auto* settings = world->CreateObject("settings")->AddComponent<RenderSettings>();
+    settings->fog = false;
+    // Orthographic, 72 pixels a unit: the right box is the left one moved 640 pixels.
+    GameObject* camObj = world->CreateObject("cam");
+    camObj->transform().localPosition = {0, 0, -8};
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* city = world->CreateObject("City");
+    city->AddComponent<StaticGeometry>();
+    // Two turned boxes, left merged, right one by one: their lit faces should match.
+    for (int side : {-1, 1}) {
+        GameObject* box = world->CreateObject(side < 0 ? "merged" : "loose", side < 0 ? city : nullptr);
+        box->transform().localPosition = {side * 320 / 72.f, 0, 0};
+        box->transform().localScale = {2, 3, 1.5f};
+        box->transform().SetEulerAngles({20, 35, 0});
+        box->AddComponent<MeshRenderer>()->color = {0.9f, 0.5f, 0.2f, 1};
     }
-    backend.reset();
-    Input::Reset();
+    Pixels px = Shot();
+    ASSERT_EQ(px.w, 1280);
+    int differing = 0, lit = 0;
+    for (int y = 200; y < 520; y += 4)
+        for (int x = 200; x < 640; x += 4) {
+            const uint8_t* a = px.At(x, y);
+            const uint8_t* b = px.At(x + 640, y);  // the same spot of the other box
+            lit += a[0] > 20;
+            for (int c = 0; c < 3; ++c) differing += std::abs(int(a[c]) - int(b[c])) > 3;
+        }
+    EXPECT_GT(lit, 500) << "the merged box is drawn";
+    EXPECT_LT(differing, lit / 50) << "a few edge pixels at most";
+
+    // Switched off, the merged box is gone from the picture.
+    world->Find("City/merged")->GetComponent<MeshRenderer>()->SetEnabled(false);
+    Pixels off = Shot();
+    int left = 0;
+    for (int y = 200; y < 520; y += 4)
+        for (int x = 200; x < 640; x += 4) left += off.At(x, y)[0] > 20;
+    EXPECT_EQ(left, 0);
 }
 
-TEST(Render, GlLowestRenderScaleStretchesTheWorldOverTheWholeWindowUnderASharpUi) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    Window* window = SharedWindow();
-    if (!window) GTEST_SKIP() << "no window could be opened";
-    auto backend = GlRenderBackend::Create();
-    ASSERT_TRUE(backend);
-    {
-        World world;
-        UiSystem ui;
-        RenderSystem render(*backend);
-        world.AddSystem(&ui);
-        world.AddSystem(&render);
-        world.CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
-        auto* cam = world.CreateObject("cam")->AddComponent<Camera>();
-        cam->clearFlags = CameraClearFlags::SolidColor;
-        cam->backgroundColor = {1, 0, 0, 1};
-        // A panel of 201 by 101 window pixels (the canvas is laid out for 1920 by 1080): an edge
-        // the smaller target's two-pixel steps could not draw.
-        GameObject* canvas = world.CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
-        GameObject* panel = world.CreateObject("Panel", canvas);
-        auto* rt = panel->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-        rt->sizeDelta = {301.5f, 151.5f};
-        panel->AddComponent<Image>()->color = {1, 1, 1, 1};
+TEST_F(GlScene, LowestRenderScaleStretchesTheWorldOverTheWholeWindowUnderASharpUi) {
+    world->CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
+    auto* cam = world->CreateObject("cam")->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {1, 0, 0, 1};
+    // A panel of 201 by 101 window pixels (the canvas is laid out for 1920 by 1080): an edge
+    // the smaller target's two-pixel steps could not draw.
+    AddWhitePanel({301.5f, 151.5f});
 
-        std::string path = (std::filesystem::temp_directory_path() / "sky_gl_scale_test.png").string();
-        auto frame = [&](bool shoot) {
-            window->PumpEvents();
-            world.Frame(1 / 60.f);
-            if (shoot) {
-                EXPECT_TRUE(window->Screenshot(path));
-            }
-            window->Swap();
-        };
-        // Red everywhere in both back buffers at full scale; then the lowest scale, and the camera
-        // gives up the right half: nothing of the earlier frames may show through there.
-        frame(false);
-        frame(false);
-        SetRenderScale(kMinRenderScale);
-        cam->rect = {0, 0, 0.5f, 1};
-        frame(true);
-        world.RemoveSystem(&render);
-        world.RemoveSystem(&ui);
-
-        Pixels px = ReadPng(path);
-        std::filesystem::remove(path);
-        ASSERT_EQ(px.w, 1280);
-        ASSERT_EQ(px.h, 720);
-        struct Probe {
-            int x, yFromTop;
-            uint8_t r, g, b;
-            const char* what;
-        };
-        const Probe probes[] = {
-            {320, 200, 255, 0, 0, "the camera's half, stretched"},
-            {960, 200, 0, 0, 0, "the half no camera covers: black, not an old frame"},
-            {1279, 0, 0, 0, 0, "the far corner"},
-            {200, 719 - 100, 255, 255, 255, "the panel's last column and row"},
-            {201, 719 - 100, 255, 0, 0, "one pixel right of the panel: the world"},
-            {200, 719 - 101, 255, 0, 0, "one pixel above the panel: the world"},
-        };
-        for (const Probe& p : probes) {
-            const uint8_t* c = px.At(p.x, p.yFromTop);
-            EXPECT_EQ(c[0], p.r) << p.what;
-            EXPECT_EQ(c[1], p.g) << p.what;
-            EXPECT_EQ(c[2], p.b) << p.what;
-        }
+    // Red everywhere in both back buffers at full scale; then the lowest scale, and the camera
+    // gives up the right half: nothing of the earlier frames may show through there.
+    Frame();
+    Frame();
+    SetRenderScale(kMinRenderScale);
+    cam->rect = {0, 0, 0.5f, 1};
+    Pixels px = Shot();
+    ASSERT_EQ(px.w, 1280);
+    ASSERT_EQ(px.h, 720);
+    struct Probe {
+        int x, yFromTop;
+        uint8_t r, g, b;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {320, 200, 255, 0, 0, "the camera's half, stretched"},
+        {960, 200, 0, 0, 0, "the half no camera covers: black, not an old frame"},
+        {1279, 0, 0, 0, 0, "the far corner"},
+        {200, 719 - 100, 255, 255, 255, "the panel's last column and row"},
+        {201, 719 - 100, 255, 0, 0, "one pixel right of the panel: the world"},
+        {200, 719 - 101, 255, 0, 0, "one pixel above the panel: the world"},
+    };
+    for (const Probe& p : probes) {
+        const uint8_t* c = px.At(p.x, p.yFromTop);
+        EXPECT_EQ(c[0], p.r) << p.what;
+        EXPECT_EQ(c[1], p.g) << p.what;
+        EXPECT_EQ(c[2], p.b) << p.what;
     }
-    SetRenderScale(kMaxRenderScale);
-    backend.reset();
-    Input::Reset();
 }
