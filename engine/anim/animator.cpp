@@ -121,6 +121,16 @@ void Animator::SetFloat(std::string_view name, float value) {
     if (int i = Param(name, ParamType::Float); i >= 0) values_[i].f = value;
 }
 
+int Animator::FloatParameter(std::string_view name) const {
+    EnsureLoaded();
+    int i = data_ ? data_->FindParam(name) : -1;
+    return i >= 0 && data_->params[i].type == ParamType::Float ? i : -1;
+}
+
+void Animator::SetFloatAt(int index, float value) {
+    if (index >= 0 && size_t(index) < values_.size()) values_[index].f = value;
+}
+
 float Animator::GetFloat(std::string_view name) const {
     int i = Param(name, ParamType::Float);
     return i >= 0 ? values_[i].f : 0.f;

@@ -45,6 +45,11 @@ public:
     int GetInteger(std::string_view name) const;
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
+    // For a caller that sets one float every frame: its index once (-1, unreported, when the
+    // controller has no float of that name), then set by index. The index holds while
+    // Controller() stays the same.
+    int FloatParameter(std::string_view name) const;
+    void SetFloatAt(int index, float value);
     void SetTrigger(std::string_view name);  // stays set until a transition uses it
     void ResetTrigger(std::string_view name);
     bool HasParameter(std::string_view name) const;

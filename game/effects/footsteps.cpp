@@ -1,10 +1,12 @@
 #include "game/effects/footsteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
@@ -27,19 +29,40 @@ void Footsteps::Start() {
         engine::Log::Error("Footsteps on " + gameObject().Path() + " needs an AudioSource on the same object");
 }
 
+namespace {
+// The camera the crowd listens from, found once a frame rather than by every walker.
+const engine::Camera* ListeningCamera() {
+    static long long frame = -1;
+    static engine::Handle<engine::Camera> cam;
+    if (frame != engine::Time::frameCount) {
+        frame = engine::Time::frameCount;
+        cam.Reset(engine::Camera::main());
+    }
+    return cam.Get();
+}
+}  // namespace
+
+void Footsteps::OnEnable() { nextLook_ = 0; }
+
 void Footsteps::LateUpdate() {
+    // Well out of hearing (most of the crowd) it does not even look until the camera could
+    // have come within hearing; the walk starts afresh there anyway.
+    const double left = nextLook_ - engine::Time::time;
+    if (left > 0 && left <= kFarLookEvery) return;  // (a clock set back looks at once)
     float dt = engine::Time::deltaTime;
     engine::Vec3 at = transform().position();
-    const engine::Camera* cam = engine::Camera::main();
+    const engine::Camera* cam = ListeningCamera();
     float d2 = cam ? (cam->transform().position() - at).SqrLength() : 0;
-    if (d2 > hearingRange * hearingRange * 2.25f) {
-        // Well out of hearing (most of the crowd) nothing is measured; the walk starts afresh.
-        // Cleared once on leaving, so a far walker's frame only reads.
+    const float far = hearingRange * 1.5f;
+    if (d2 > far * far) {
+        // Cleared once on leaving, so a far walker's look only reads.
         if (measuring_) {
             motion_ = MotionProbe{};
             walked_ = 0;
             measuring_ = false;
         }
+        float wait = std::min(kFarLookEvery, (std::sqrt(d2) - far) / kClosing);
+        nextLook_ = engine::Time::time + double(wait);
         return;
     }
     measuring_ = true;

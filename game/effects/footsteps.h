@@ -14,8 +14,15 @@ namespace game {
 
 class Footsteps : public engine::Component {
 public:
-    // hearingRange and measuring_ side by side first: a far walker of the crowd reads only
-    // them of this object a frame.
+    // The next look's time first, then hearingRange and measuring_: a far walker of the crowd
+    // reads only the first line of this object on the frames between its looks.
+    static constexpr float kFarLookEvery = 0.25f;  // seconds at most between looks, well out of hearing
+    static constexpr float kClosing = 60;          // m/s: camera and walker nearing each other, at most
+
+private:
+    double nextLook_ = 0;      // game time of the next look at the distance, while well out of hearing
+
+public:
     float hearingRange = 14;   // units from the camera
 
 private:
@@ -28,6 +35,7 @@ public:
     float minSpeed = 0.4f;     // slower than this is standing
 
     void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
     int Steps() const { return steps_; }
 

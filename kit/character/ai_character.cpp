@@ -72,7 +72,7 @@ void AICharacter::Update() {
     speedLevel_ = 0;
     Sense();
     Act(dt);
-    SetAnimFloat("InputMagnitude", speedLevel_);
+    SetAnimSpeed(speedLevel_);
 }
 
 engine::GameObject* AICharacter::FindPlayer() {
@@ -281,7 +281,7 @@ void AICharacter::Die() {
     fallFrom_ = transform().rotation();
     fallTo_ = Quat::AngleAxis(90, transform().right()) * fallFrom_;  // face down, about its feet
     fallTime_ = 0;
-    SetAnimFloat("InputMagnitude", 0);
+    SetAnimSpeed(0);
     SetAnimBool("IsDead", true);
     if (!dropPrefab.empty()) engine::Instantiate(dropPrefab, transform().position() + dropOffset, Quat::Identity());
     for (const engine::Binding& b : onDead) b.Invoke();
@@ -296,8 +296,15 @@ void AICharacter::Fall(float dt) {
     if (t >= 1) fallTime_ = -1;
 }
 
-void AICharacter::SetAnimFloat(const char* name, float v) const {
-    if (animator_ && animator_->HasParameter(name)) animator_->SetFloat(name, v);
+void AICharacter::SetAnimSpeed(float level) {
+    engine::Animator* a = animator_.Get();
+    if (!a) return;
+    // Set every frame by every walker: found by name only when the controller changes.
+    if (const void* c = a->Controller(); c != speedParamFor_) {
+        speedParamFor_ = c;
+        speedParam_ = a->FloatParameter("InputMagnitude");
+    }
+    a->SetFloatAt(speedParam_, level);
 }
 void AICharacter::SetAnimBool(const char* name, bool v) const {
     if (animator_ && animator_->HasParameter(name)) animator_->SetBool(name, v);

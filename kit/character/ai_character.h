@@ -113,7 +113,7 @@ private:
     engine::Vec3 NextWanderPoint();
     void Notice(engine::GameObject* player);
     void Lose();
-    void SetAnimFloat(const char* name, float v) const;
+    void SetAnimSpeed(float level);  // the animator's "InputMagnitude", its index kept
     void SetAnimBool(const char* name, bool v) const;
 
     engine::Handle<engine::GameObject> player_;
@@ -135,6 +135,8 @@ private:
     unsigned farStagger_ = 0;  // which of the frames it thinks on
     int farWait_ = 0;          // frames before it looks again
     engine::Handle<engine::Animator> animator_;
+    const void* speedParamFor_ = nullptr;  // the controller speedParam_ was found in
+    int speedParam_ = -1;
     engine::Handle<engine::Rigidbody> body_;
     bool parked_ = false;  // as last set on body_ (read from it only when it may change)
 };

@@ -150,11 +150,13 @@ TEST_F(LookEffects, FootstepsFollowTheStrideOnTheGroundOnly) {
         float height;   // above the street
         Vec3 start;
         int minSteps, maxSteps;
+        bool comesNear = false;  // after the first second it is put beside the camera
     };
     const Case cases[] = {
         {"walking 3 m/s for 2 s near the camera: a step per 0.8 m", 0, {0, 0, 0}, 6, 8},
         {"the same speed in the air: silent", 5, {0, 5, 0}, 0, 0},
         {"out of hearing: silent", 0, {0, 0, 80}, 0, 0},
+        {"far off, then near for the last second: heard within a moment", 0, {0, 0, 80}, 2, 4, true},
     };
     for (const Case& c : cases) {
         GameObject* o = world.CreateObject("Walker");
@@ -164,6 +166,7 @@ TEST_F(LookEffects, FootstepsFollowTheStrideOnTheGroundOnly) {
         auto* steps = o->AddComponent<game::Footsteps>();
         steps->stepLength = 0.8f;
         for (int i = 0; i < 120; ++i) {
+            if (c.comesNear && i == 60) o->transform().localPosition = {0, 0, 0};
             o->transform().localPosition += Vec3{3 / 60.f, 0, 0};
             Frames(1);
         }
