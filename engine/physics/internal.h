@@ -159,23 +159,24 @@ struct ColliderState {
 };
 
 struct BodyState {
+    // What the every-step sync reads comes first, together: its first three cache lines.
     Tag tag;
-    PoseStamp stamp;  // of the body's object, as last pushed or written back
-    size_t index = 0;
     bool queued = false;
     bool shapeDirty = true;
     bool wasActive = true;
     bool parked = false;  // out of the simulation (not simulated)
     bool forced = false;  // in the list of bodies with forces queued
+    // As applied to Bullet.
+    bool kinematic = false, gravity = true, freeze = false;
+    float mass = 0, drag = -1, angularDrag = -1, friction = -1, dt = 0;
     std::unique_ptr<btRigidBody> body;
+    Vec3 lastPos;  // the transform as last pushed or written back
+    Quat lastRot;
+    PoseStamp stamp;  // of the body's object, as last pushed or written back
+    size_t index = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Collider*> children;  // solid ones, in the order of the compound's children
     std::vector<Collider*> attached;  // every collider moving with it, triggers too
-    // As applied to Bullet.
-    float mass = 0, drag = -1, angularDrag = -1, friction = -1, dt = 0;
-    bool kinematic = false, gravity = true, freeze = false;
-    Vec3 lastPos;  // the transform as last pushed or written back
-    Quat lastRot;
 };
 
 // Only pairs that can matter reach the narrow phase: a trigger with anything, or a solid pair

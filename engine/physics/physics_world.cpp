@@ -41,6 +41,16 @@ void EraseOne(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
+// The watched shape fields come in a few sizes (a box's and a capsule's 24 bytes, a sphere's
+// 16): each is compared in whole words with no loop.
+inline uint64_t FieldsDiff(const void* a, const void* b, size_t n) {
+    switch (n) {
+    case 24: return Diff(a, b, 24);
+    case 16: return Diff(a, b, 16);
+    default: return Diff(a, b, n);
+    }
+}
+
 uint32_t NextColliderId() {
     static uint32_t next = 0;
     return ++next;
@@ -321,7 +331,7 @@ void PhysicsWorld::Impl::SyncAll() {
             const Transform& t = o.transform();
             uint64_t pose = Diff(&t.localPosition, &w.pos, sizeof(Vec3)) | Diff(&t.localRotation, &w.rot, sizeof(Quat));
             uint64_t d = (pose & w.poseMask) | Diff(&t.localScale, &w.scale, sizeof(Vec3)) |
-                         Diff(w.fields, w.shapeFields, w.fieldBytes) |
+                         FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) |
                          uint64_t(w.collider->isTrigger != w.trigger) | uint64_t(o.Layer() != w.layer) |
                          uint64_t(o.Parent() != nullptr);
             if (d == 0) continue;
@@ -330,7 +340,28 @@ void PhysicsWorld::Impl::SyncAll() {
         Collider& c = *colliders[i];
         if (!Holds(c)) Refresh(c);
     }
-    for (Rigidbody* b : bodies) Refresh(*b);
+    // The same for the bodies: each one's state, object and Bullet body are asked for ahead.
+    const size_t nb = bodies.size();
+    constexpr size_t kBodiesAhead = 8;
+    for (size_t i = 0; i < nb; ++i) {
+        if (i + 2 * kBodiesAhead < nb) __builtin_prefetch(reinterpret_cast<const char*>(bodies[i + 2 * kBodiesAhead]) + 32);
+        if (i + kBodiesAhead < nb) {
+            const Rigidbody& b = *bodies[i + kBodiesAhead];
+            const BodyState* s = b.state_.get();
+            __builtin_prefetch(s);
+            __builtin_prefetch(reinterpret_cast<const char*>(s) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(s) + 128);
+            __builtin_prefetch(&b.gameObject().transform());
+            __builtin_prefetch(&b.gameObject().transform().localScale);
+        }
+        if (i + kBodiesAhead / 2 < nb) {
+            if (const btRigidBody* body = bodies[i + kBodiesAhead / 2]->state_->body.get()) {
+                __builtin_prefetch(&body->getWorldTransform());
+                __builtin_prefetch(reinterpret_cast<const char*>(&body->getWorldTransform()) + 64);
+            }
+        }
+        Refresh(*bodies[i]);
+    }
     for (Rigidbody* b : pendingBodies) b->state_->queued = false;
     pendingBodies.clear();
     if (Physics::MatrixVersion() != matrixVersion) {
