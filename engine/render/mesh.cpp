@@ -58,16 +58,15 @@ MeshData MakeBox() {
 }
 
 // A grid rather than one quad: fog and light are worked out per vertex.
-MeshData MakePlane() {
+MeshData MakePlane(int cellsX, int cellsZ) {
     Builder b;
-    constexpr int kCells = 8;
-    const float step = 10.f / kCells;
+    const float stepX = 10.f / float(cellsX), stepZ = 10.f / float(cellsZ);
     std::vector<uint16_t> grid;
-    for (int z = 0; z <= kCells; ++z)
-        for (int x = 0; x <= kCells; ++x) grid.push_back(b.Vertex({-5 + x * step, 0, -5 + z * step}, Vec3::Up()));
-    auto at = [&](int x, int z) { return grid[size_t(z) * (kCells + 1) + x]; };
-    for (int z = 0; z < kCells; ++z)
-        for (int x = 0; x < kCells; ++x) b.Quad(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
+    for (int z = 0; z <= cellsZ; ++z)
+        for (int x = 0; x <= cellsX; ++x) grid.push_back(b.Vertex({-5 + x * stepX, 0, -5 + z * stepZ}, Vec3::Up()));
+    auto at = [&](int x, int z) { return grid[size_t(z) * size_t(cellsX + 1) + size_t(x)]; };
+    for (int z = 0; z < cellsZ; ++z)
+        for (int x = 0; x < cellsX; ++x) b.Quad(at(x, z), at(x + 1, z), at(x + 1, z + 1), at(x, z + 1));
     return std::move(b.mesh);
 }
 
@@ -143,11 +142,22 @@ MeshData MakeRounded(Detail d, float radius, float stretch) {
 
 const MeshData& BuiltinMesh(MeshShape shape, int lod) {
     auto make = [](int l) {
-        return std::array<MeshData, kMeshShapeCount>{MakeBox(), MakePlane(), MakeRounded(kDetail[l], 0.5f, 0.5f),
+        return std::array<MeshData, kMeshShapeCount>{MakeBox(), MakePlane(kPlaneCells, kPlaneCells), MakeRounded(kDetail[l], 0.5f, 0.5f),
                                                      MakeCylinder(kDetail[l]), MakeRounded(kDetail[l], 0.5f, 0)};
     };
     static const std::array<std::array<MeshData, kMeshShapeCount>, kMeshLods> meshes = {make(0), make(1), make(2)};
     return meshes[size_t(std::clamp(lod, 0, kMeshLods - 1))][size_t(shape)];
+}
+
+const MeshData& PlaneGrid(int cellsX, int cellsZ) {
+    static const std::vector<MeshData> grids = [] {
+        std::vector<MeshData> all;
+        for (int z = 1; z <= kPlaneCells; ++z)
+            for (int x = 1; x <= kPlaneCells; ++x) all.push_back(MakePlane(x, z));
+        return all;
+    }();
+    const int x = std::clamp(cellsX, 1, kPlaneCells), z = std::clamp(cellsZ, 1, kPlaneCells);
+    return grids[size_t((z - 1) * kPlaneCells + (x - 1))];
 }
 
 float MeshBoundingRadius(MeshShape shape) {

@@ -25,6 +25,11 @@ struct MeshData {
 };
 
 const MeshData& BuiltinMesh(MeshShape shape, int lod = 0);
+// The plane as a grid of cellsX x cellsZ quads (1..kPlaneCells each way, clamped); the built-in
+// plane is the finest. A coarser grid suits a small or narrow plane: the same square, fewer
+// triangles where per-vertex fog has nothing to vary over.
+constexpr int kPlaneCells = 8;
+const MeshData& PlaneGrid(int cellsX, int cellsZ);
 // Radius of the sphere about the origin that holds the shape (culling).
 float MeshBoundingRadius(MeshShape shape);
 const char* MeshShapeName(MeshShape shape);

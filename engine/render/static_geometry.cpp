@@ -43,6 +43,19 @@ bool FacesUp(MeshShape s, const float* m) {
     return up > 0 && m[5] > 0.9998f * up;
 }
 
+// A box as built in; a plane as a grid about kPlaneCellMetres a quad, by its size in the world.
+const MeshData& MergedMesh(const MeshRenderer* r) {
+    if (r->mesh != MeshShape::Plane) return BuiltinMesh(r->mesh, 0);
+    float m[16];
+    r->transform().WorldMatrix(m);
+    auto cells = [](float unitLength) {
+        const float metres = 10 * unitLength;  // the plane is 10 units across
+        return int(std::clamp(std::ceil(metres / StaticGeometry::kPlaneCellMetres), 1.f, float(kPlaneCells)));
+    };
+    return PlaneGrid(cells(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])),
+                     cells(std::sqrt(m[8] * m[8] + m[9] * m[9] + m[10] * m[10])));
+}
+
 }  // namespace
 
 SKY_COMPONENT(StaticGeometry) {}
@@ -119,9 +132,10 @@ void StaticGeometry::Build() {
         cell.boundsMin = entries.front().centre;
         cell.boundsMax = entries.front().centre;
         for (const Entry& e : entries) {
-            const MeshData& mesh = BuiltinMesh(e.renderer->mesh, 0);
+            const MeshData& mesh = MergedMesh(e.renderer);
             Part& p = parts_.emplace_back();
             p.renderer = e.renderer;
+            p.mesh = &mesh;
             p.firstVertex = uint32_t(vertices_.size());
             p.vertexCount = uint32_t(mesh.vertices.size());
             p.radius = e.radius;
@@ -181,7 +195,7 @@ void StaticGeometry::WritePart(uint32_t index) {
     const float s2[3] = {std::max(m[0] * m[0] + m[1] * m[1] + m[2] * m[2], 1e-8f),
                          std::max(m[4] * m[4] + m[5] * m[5] + m[6] * m[6], 1e-8f),
                          std::max(m[8] * m[8] + m[9] * m[9] + m[10] * m[10], 1e-8f)};
-    const MeshData& mesh = BuiltinMesh(p.renderer->mesh, 0);
+    const MeshData& mesh = *p.mesh;
     const uint32_t count = std::min<uint32_t>(p.vertexCount, uint32_t(mesh.vertices.size()));
     for (uint32_t i = 0; i < count; ++i) {
         const MeshVertex& v = mesh.vertices[i];

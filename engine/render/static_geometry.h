@@ -20,6 +20,7 @@ namespace engine {
 
 class MeshRenderer;
 class Transform;
+struct MeshData;
 struct RenderView;
 struct SceneLighting;
 
@@ -34,10 +35,15 @@ public:
     // Metres across x and z: small enough that a cell culls nearly as tightly as its parts
     // would one by one, big enough that a view draws a few hundred runs.
     static constexpr float kCellSize = 16;
+    // A plane is merged as a grid of quads about this many metres across (at most the built-in
+    // plane's): fog is the only thing that varies over a flat face, and it varies slowly, so a
+    // zebra stripe is two triangles and a road's line a strip of a few, not a grid of 128.
+    static constexpr float kPlaneCellMetres = 16;
 
     // A renderer's share of the buffers.
     struct Part {
         MeshRenderer* renderer = nullptr;  // null once it is destroyed
+        const MeshData* mesh = nullptr;    // the shape as merged
         uint32_t firstVertex = 0, vertexCount = 0;
         float radius = 0;  // bounding sphere about the part's centre
         Vec3 centre;

@@ -66,3 +66,33 @@ TEST(Render, BuiltinMeshesHaveTheUsualPrimitiveSizes) {
         EXPECT_NEAR(centre.y, 0, 1e-4f);
     }
 }
+
+TEST(Render, EveryPlaneGridCoversTheSameSquareFacingUpWithoutGapsOrOverlaps) {
+    // The coarse grids stand in for the plane where it is small: any hole or doubled triangle
+    // would show as a gap in the ground or a face the culling drops.
+    for (int z = 1; z <= kPlaneCells; ++z)
+        for (int x = 1; x <= kPlaneCells; ++x) {
+            SCOPED_TRACE(std::to_string(x) + " x " + std::to_string(z));
+            const MeshData& m = PlaneGrid(x, z);
+            ASSERT_EQ(m.indices.size(), size_t(6 * x * z));
+            float area = 0;
+            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (size_t t = 0; t < m.indices.size(); t += 3) {
+                Vec3 a = Pos(m.vertices[m.indices[t]]), b = Pos(m.vertices[m.indices[t + 1]]),
+                     c = Pos(m.vertices[m.indices[t + 2]]);
+                Vec3 face = Cross(b - a, c - a);
+                EXPECT_GT(face.y, 0) << "faces up, wound as the built-in plane";
+                area += face.Length() / 2;
+                for (Vec3 p : {a, b, c}) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                }
+            }
+            EXPECT_NEAR(area, 100, 1e-3f);
+            EXPECT_EQ(lo, (Vec3{-5, 0, -5}));
+            EXPECT_EQ(hi, (Vec3{5, 0, 5}));
+            for (const MeshVertex& v : m.vertices) EXPECT_EQ(Normal(v), (Vec3{0, 1, 0}));
+        }
+    EXPECT_EQ(&PlaneGrid(kPlaneCells, kPlaneCells).indices, &PlaneGrid(99, 99).indices) << "clamped";
+    EXPECT_EQ(PlaneGrid(kPlaneCells, kPlaneCells).indices, BuiltinMesh(MeshShape::Plane).indices);
+}

@@ -223,7 +223,49 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
     geometry->VisibleRanges(View(), 1e30f, ranges);
     ASSERT_EQ(ranges.size(), 3u) << "the wall's cell, the sign's, the ground's layers as one run";
     EXPECT_EQ(ranges[0].indexCount, 36u) << "the wall alone";
-    EXPECT_EQ(ranges[2].indexCount, 3 * ranges[1].indexCount) << "each layer";
+    EXPECT_EQ(ranges[2].indexCount / 3, PartOf(road).mesh->indices.size() / 3 + PartOf(lot).mesh->indices.size() / 3 +
+                                            PartOf(ground).mesh->indices.size() / 3)
+        << "each layer";
+}
+
+// A plane is merged as a grid as fine as its size needs: the same square in the world, fewer
+// triangles when it is small or narrow, never more than the built-in plane.
+TEST_F(StaticGeometryTest, PlanesAreMergedAsGridsByTheirSizeCoveringTheSameSquare) {
+    struct Case {
+        const char* what;
+        Vec3 scale;  // the plane is 10 x 10 at scale 1
+        float yaw;
+        size_t triangles;
+    } cases[] = {
+        {"a zebra stripe", {0.09f, 1, 0.2f}, 0, 2},
+        {"a road's line, turned", {0.015f, 1, 39}, 90, 16},
+        {"a lot", {3.2f, 1, 3.2f}, 0, 8},
+        {"a lot a little over two quads", {3.3f, 1, 3.2f}, 0, 12},
+        {"the ground", {60, 1, 60}, 0, 128},
+    };
+    std::vector<MeshRenderer*> planes;
+    for (const Case& c : cases) {
+        MeshRenderer* r = Add(MeshShape::Plane, {0, 0, 20});
+        r->transform().localScale = c.scale;
+        r->transform().localRotation = Quat::Euler(0, c.yaw, 0);
+        planes.push_back(r);
+    }
+    Frame();
+    for (size_t i = 0; i < planes.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto& p = PartOf(planes[i]);
+        EXPECT_EQ(p.mesh->indices.size() / 3, c.triangles);
+        // The corners where the renderer's plane has them, every vertex on it, facing up.
+        auto [lo, hi] = Extent(p);
+        const bool turned = c.yaw != 0;
+        EXPECT_NEAR(hi.x - lo.x, 10 * (turned ? c.scale.z : c.scale.x), 1e-3f);
+        EXPECT_NEAR(hi.z - lo.z, 10 * (turned ? c.scale.x : c.scale.z), 1e-3f);
+        EXPECT_NEAR(lo.x + hi.x, 0, 1e-3f);
+        EXPECT_NEAR(lo.z + hi.z, 40, 1e-3f);
+        EXPECT_EQ(lo.y, hi.y);
+        for (uint32_t k = 0; k < p.vertexCount; ++k) EXPECT_NEAR(geometry->Vertices()[p.firstVertex + k].ny, 1, 1e-5f);
+    }
 }
 
 TEST_F(StaticGeometryTest, ColoursSwitchingOffAndMovesReachTheBuffer) {
