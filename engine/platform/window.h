@@ -24,6 +24,10 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     std::string icon;  // PNG shown on the title bar and task switcher; empty: none
+    // Without one the world is always drawn into a target of its own and put on the window;
+    // the window is then cheaper to fill on a software rasteriser (llvmpipe), worth it when
+    // the world is drawn smaller anyway (a render scale below 1).
+    bool depthBuffer = true;
 };
 
 class Window {

@@ -159,6 +159,26 @@ void main() {
 }
 )";
 
+// The world's target put on the window: a window-aligned quad that only samples.
+const char* kCompositeVertex = R"(
+out vec2 vUv;
+void main() {
+    // Two triangles over the whole window from the vertex number: no buffer to bind.
+    const vec2 corners[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+    vUv = corners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kCompositeFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uWorld;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uWorld, vUv);
+}
+)";
+
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     GLuint t;
     glGenTextures(1, &t);
@@ -261,8 +281,9 @@ struct ShapeBuffers {
 }  // namespace
 
 struct GlRenderBackend::Gl {
-    GLuint sceneProgram = 0, uiProgram = 0, staticProgram = 0, uiPlainProgram = 0;
+    GLuint sceneProgram = 0, uiProgram = 0, staticProgram = 0, uiPlainProgram = 0, compositeProgram = 0;
     GLint uUiPlainProjection = -1;
+    GLuint compositeVao = 0;
     SceneUniforms staticUniforms, sceneUniforms;
     // With sun shadows: the same programs reading the map, and the map's own two.
     GLuint sceneShadowProgram = 0, staticShadowProgram = 0, depthProgram = 0, depthStaticProgram = 0;
@@ -285,11 +306,13 @@ struct GlRenderBackend::Gl {
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     GLuint white = 0;
-    // The smaller target the world is drawn into below full render scale.
+    // The world's own target (colour and depth), the render scale's share of the window: below
+    // full scale, and always when the window has no depth buffer.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
-    bool scaled = false;      // this frame's world goes to the smaller target
-    bool windowOwed = false;  // the window is neither cleared nor stretched over yet
+    bool targeted = false;     // this frame's world goes to its target
+    bool windowDepth = true;   // the window has a depth buffer: at full scale the world is drawn there
+    bool windowOwed = false;  // the window is neither cleared nor covered by the world yet
     GLuint fontTexture = 0;
     const Font* fontUploaded = nullptr;
     std::unordered_map<std::string, GLuint> sprites;
@@ -309,9 +332,11 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteTextures(1, &g.white);
     if (g.sceneFbo) {
         glDeleteFramebuffers(1, &g.sceneFbo);
-        GLuint rbs[] = {g.sceneColor, g.sceneDepth};
-        glDeleteRenderbuffers(2, rbs);
+        glDeleteTextures(1, &g.sceneColor);
+        glDeleteRenderbuffers(1, &g.sceneDepth);
     }
+    glDeleteVertexArrays(1, &g.compositeVao);
+    glDeleteProgram(g.compositeProgram);
     if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
     for (auto& [name, t] : g.sprites)
         if (t != g.white) glDeleteTextures(1, &t);
@@ -343,7 +368,15 @@ bool GlRenderBackend::Init() {
     g.uiProgram = LinkProgram({kUiVertex}, {kUiFragment}, "ui");
     g.staticProgram = LinkProgram({kGlslFog, kWorldVertexCommon, kStaticVertex}, {kSceneFragment}, "static scene");
     g.uiPlainProgram = LinkProgram({kUiVertex}, {kUiPlainFragment}, "plain ui");
-    if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram) return false;
+    g.compositeProgram = LinkProgram({kCompositeVertex}, {kCompositeFragment}, "world on the window");
+    if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram || !g.compositeProgram) return false;
+    glUseProgram(g.compositeProgram);
+    glUniform1i(glGetUniformLocation(g.compositeProgram, "uWorld"), 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &g.compositeVao);
+    GLint depthType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    g.windowDepth = depthType != GL_NONE;
     g.uUiPlainProjection = glGetUniformLocation(g.uiPlainProgram, "uProjection");
     g.staticUniforms.Find(g.staticProgram);
     g.sceneUniforms.Find(g.sceneProgram);
@@ -418,21 +451,23 @@ void GlRenderBackend::BeginFrame(int w, int h) {
     height_ = h;
     drawCalls_ = 0;
     Gl& g = *gl_;
-    // Below full render scale the world goes to a smaller target, stretched over the window at
-    // the end: the pixels to fill shrink with the square of the scale.
+    // Below full render scale the world goes to a smaller target, put on the window at the end:
+    // the pixels to fill shrink with the square of the scale. A window without depth buffer
+    // always has the world drawn into a target of its own.
     const float scale = RenderScale();
-    g.scaled = scale < 0.999f && w > 0 && h > 0 &&
-               SceneTarget(std::max(1, int(float(w) * scale + 0.5f)), std::max(1, int(float(h) * scale + 0.5f)));
+    g.targeted = (scale < 0.999f || !g.windowDepth) && w > 0 && h > 0 &&
+                 SceneTarget(std::max(1, int(float(w) * scale + 0.5f)), std::max(1, int(float(h) * scale + 0.5f)));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
-    // The stretch covers every pixel of the window and nothing there is depth-tested: clearing
-    // it would be two full-window writes the rasteriser makes for nothing.
-    g.windowOwed = g.scaled;
-    if (!g.scaled) ClearWindow();
+    // The world put on the window covers every pixel of it and nothing there is depth-tested:
+    // clearing it would be two full-window writes the rasteriser makes for nothing.
+    g.windowOwed = g.targeted;
+    if (!g.targeted) ClearWindow();
 }
 
 void GlRenderBackend::ClearWindow() {
     gl_->windowOwed = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
@@ -467,11 +502,17 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes wind clockwise seen from outside
     glDisable(GL_BLEND);
-    // The smaller target, when BeginFrame chose it.
-    const bool scaled = g.scaled;
+    // The world's target, when BeginFrame could make it. A frame with nothing in it but the
+    // cameras' clears (a menu's backdrop) is cleared straight on the window: one full-window
+    // pass instead of a clear and a copy.
+    bool empty = scene.statics.empty() && !scene.sprites.Count();
+    for (const auto& list : scene.instances) empty = empty && list.empty();
+    const bool inTarget = g.targeted && !empty;
     const int sw = g.sceneW, sh = g.sceneH;
-    const float k = scaled ? float(sw) / float(width_) : 1.f, kh = scaled ? float(sh) / float(height_) : 1.f;
-    if (scaled) {
+    const float k = inTarget ? float(sw) / float(width_) : 1.f, kh = inTarget ? float(sh) / float(height_) : 1.f;
+    if (!inTarget) {
+        if (g.windowOwed) ClearWindow();
+    } else {
         glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, sw, sh);
@@ -561,13 +602,24 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        // Nearest: a filtered stretch is a textured full-window pass, a few milliseconds on a
-        // software rasteriser, which is what the smaller target was meant to save.
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (inTarget) {
+        // The world on the window as a window-aligned textured quad, no depth, no blending,
+        // issued right behind the world: the rasteriser's threads come to it once the world's
+        // pixels are done, and this thread never waits for them (a same-size glBlitFramebuffer
+        // copies on this thread after a wait; a stretched one measured dearer than the quad).
+        // Nearest: a filtered stretch costs more than what the smaller target saves.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(g.compositeProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+        glBindVertexArray(g.compositeVao);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls_;
+        glBindVertexArray(0);
         g.windowOwed = false;
     }
     glViewport(0, 0, width_, height_);
@@ -699,24 +751,31 @@ bool GlRenderBackend::SunShadowPass(const SceneFrame& scene) {
 bool GlRenderBackend::SceneTarget(int w, int h) {
     Gl& g = *gl_;
     if (g.sceneFbo && g.sceneW == w && g.sceneH == h) return true;
+    if (g.sceneFbo && !g.sceneW) return false;  // could not be made: said once already
     if (!g.sceneFbo) {
         glGenFramebuffers(1, &g.sceneFbo);
-        glGenRenderbuffers(1, &g.sceneColor);
+        glGenTextures(1, &g.sceneColor);
         glGenRenderbuffers(1, &g.sceneDepth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, g.sceneColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, g.sceneDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.sceneColor);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.sceneColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.sceneDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
-        // Drawn at full size instead; said once.
-        Log::Warning("the render-scale target could not be made; drawing at full size");
-        SetRenderScale(kMaxRenderScale);
+        // Drawn on the window instead (without a depth test there); said once.
+        Log::Error("the world's render target could not be made; drawing it on the window");
+        g.sceneW = g.sceneH = 0;
         return false;
     }
     g.sceneW = w;

@@ -142,6 +142,9 @@ bool Runtime::Boot() {
         UserSettings::Use(nullptr);
     }
 
+    // --render-scale wins over the player's setting.
+    SetRenderScale(options_.renderScale != 1 ? options_.renderScale
+                                             : UserSettings::GetInt(display_settings::kRenderScale, 100) / 100.f);
     backends_ = std::make_unique<Backends>();
     Backends& b = *backends_;
     if (!options_.headless) {
@@ -151,6 +154,11 @@ bool Runtime::Boot() {
         wo.fullscreen = options_.fullscreen || UserSettings::GetInt(display_settings::kFullscreen, 0) != 0;
         wo.vsync = UserSettings::GetInt(display_settings::kVsync, 1) != 0;
         wo.icon = Paths::Asset("icons/skypatrol-64.png");
+        // Started below full scale, the world goes to a smaller target anyway: a window without
+        // depth is then cheaper to fill. At full scale the world is drawn straight on the window
+        // (a copy from a target of its own costs a full-window pass). Changed later, both
+        // still draw right; the cheaper pairing comes back with the next start.
+        wo.depthBuffer = RenderScale() >= kMaxRenderScale;
         b.window = Window::Create(wo);
         if (!b.window) {
             Log::Error("no window could be opened (no display?); try --headless");
@@ -182,9 +190,6 @@ bool Runtime::Boot() {
     }
     if (!audio) audio = std::make_unique<NullAudioBackend>();
 
-    // --render-scale wins over the player's setting.
-    SetRenderScale(options_.renderScale != 1 ? options_.renderScale
-                                             : UserSettings::GetInt(display_settings::kRenderScale, 100) / 100.f);
     SetSunShadows(UserSettings::GetInt(display_settings::kSunShadows, kSunShadowsByDefault ? 1 : 0) != 0);
     world_ = std::make_unique<World>();
     b.ui = std::make_unique<UiSystem>();
