@@ -14,6 +14,11 @@ AnimSystem& AnimSystem::For(World& world) {
     // world delivers OnDestroy to every member (so its system empties) and then lets go of
     // its systems; an empty system without a world is safe to drop.
     static std::unordered_map<World*, std::unique_ptr<AnimSystem>> systems;
+    // The last one asked for, without the table: a crowd asks many times a frame. Entries go
+    // only below, which forgets it first.
+    static AnimSystem* last = nullptr;
+    if (last && last->world() == &world) return *last;
+    last = nullptr;
     auto& slot = systems[&world];
     if (slot && slot->world() != &world) {
         if (slot->members_.empty())
@@ -27,16 +32,22 @@ AnimSystem& AnimSystem::For(World& world) {
         slot = std::make_unique<AnimSystem>();  // erasing other entries leaves `slot` valid
         world.AddSystem(slot.get());
     }
+    last = slot.get();
     return *slot;
 }
 
 void AnimSystem::Remove(Stepped* member) {
-    auto it = std::find(members_.begin(), members_.end(), member);
+    auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.stepped == member; });
     if (it == members_.end()) return;
     if (stepping_)
-        *it = nullptr;
+        it->stepped = nullptr;
     else
         members_.erase(it);
+}
+
+void AnimSystem::Wake(Stepped* member) {
+    for (Member& m : members_)
+        if (m.stepped == member) m.skip = 0, m.saved = 0;
 }
 
 void AnimSystem::OnPostUpdate() {
@@ -44,10 +55,23 @@ void AnimSystem::OnPostUpdate() {
     const float dt = Time::deltaTime;
     // Members added by an event during this pass start stepping next frame.
     const size_t n = members_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Stepped* m = members_[i]) m->StepAnimation(dt);
+    for (size_t i = 0; i < n; ++i) {
+        Member& m = members_[i];
+        if (m.skip > 0) {
+            --m.skip;
+            m.saved += dt;
+            continue;
+        }
+        if (!m.stepped) continue;
+        const float step = m.saved + dt;
+        m.saved = 0;
+        // By index after the call: a member's event may add members (the list may move).
+        unsigned skip = m.stepped->StepAnimation(step);
+        members_[i].skip = skip;
+    }
     stepping_ = false;
-    members_.erase(std::remove(members_.begin(), members_.end(), nullptr), members_.end());
+    members_.erase(std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.stepped; }),
+                   members_.end());
 }
 
 void AnimSystem::SetViews(const AnimView* views, size_t count) {

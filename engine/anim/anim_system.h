@@ -13,15 +13,20 @@ namespace engine::animdetail {
 class Stepped {
 public:
     virtual ~Stepped() = default;
-    virtual void StepAnimation(float deltaTime) = 0;
+    // Returns how many of the next frames it need not be called on: the system keeps their
+    // time and hands it over with the call after them, without touching the member meanwhile
+    // (most of a crowd is unseen, and looked at only a few times a second).
+    virtual unsigned StepAnimation(float deltaTime) = 0;
 };
 
 class AnimSystem final : public System {
 public:
     static AnimSystem& For(World& world);
-    void Add(Stepped* member) { members_.push_back(member); }
+    void Add(Stepped* member) { members_.push_back({member}); }
     size_t Count() const { return members_.size(); }
     void Remove(Stepped* member);
+    // Called on the next frame, the time it skipped so far dropped (it was switched off).
+    void Wake(Stepped* member);
     void OnPostUpdate() override;
 
     void SetViews(const AnimView* views, size_t count);
@@ -37,7 +42,12 @@ private:
     std::array<AnimView, kMaxAnimViews> views_{};
     std::array<Cone, kMaxAnimViews> cones_{};
     size_t viewCount_ = 0;
-    std::vector<Stepped*> members_;  // wake-up order; holes while a step is running
+    struct Member {
+        Stepped* stepped;
+        unsigned skip = 0;  // frames still to pass it by
+        float saved = 0;    // seconds of those frames passed by so far
+    };
+    std::vector<Member> members_;  // wake-up order; holes while a step is running
     bool stepping_ = false;
 };
 

@@ -191,13 +191,14 @@ size_t Animation::ClipCount() const {
     return states_.size();
 }
 
-void Animation::StepAnimation(float dt) {
-    if (!started_ || !IsActiveAndEnabled()) return;
+unsigned Animation::StepAnimation(float dt) {
+    if (!started_ || !IsActiveAndEnabled()) return 0;
     for (auto& s : states_)
         if (s->playing_) {
             Step(*s, dt);
-            return;  // only one clip plays at a time
+            return 0;  // only one clip plays at a time
         }
+    return 0;
 }
 
 void Animation::Step(AnimationState& s, float dt) {

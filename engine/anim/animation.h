@@ -84,7 +84,7 @@ public:
     void StopClip(const std::string& name) { Stop(name); }
 
 private:
-    void StepAnimation(float deltaTime) override;
+    unsigned StepAnimation(float deltaTime) override;
     void Step(AnimationState& s, float deltaTime);
     void EnsureLoaded() const;
     AnimationState* Find(std::string_view name) const;

@@ -49,7 +49,7 @@ void Animator::Start() {
 
 void Animator::OnEnable() {
     unseenTime_ = 0;
-    waitFrames_ = 0;
+    if (system_) system_->Wake(this);  // the time it was off does not count
     if (started_ && !keepStateOnDisable) Restart();
 }
 
@@ -240,31 +240,29 @@ const AnimTransition* Animator::Pick(const AnimLayer& layer, int state, double n
     return nullptr;
 }
 
-void Animator::StepAnimation(float dt) {
-    if (!started_ || !IsActiveAndEnabled() || !data_) return;
+unsigned Animator::StepAnimation(float dt) {
+    if (!started_ || !IsActiveAndEnabled() || !data_) return 0;
+    unsigned skip = 0;
     if (cullingMode == AnimatorCulling::CullUpdateTransforms && system_) {
         // Unseen, or seen only from far off, it steps a few times a second, staggered over the
-        // crowd, with the time saved up; between those frames it is not even looked at.
+        // crowd, with the time saved up; between those frames the system passes it by.
         unseenTime_ += dt;
-        if (waitFrames_ > 0) {
-            --waitFrames_;
-            return;
-        }
         float from = system_->SeenFrom(transform().position() + Vec3{0, kBodyLift, 0}, kBodyRadius);
         unseen_ = from < 0;
         if (unseen_ || from > kFarPoseDistance) {
             // The first time, to its place in the stagger; then every kUnseenEvery-th frame.
             unsigned phase = (unsigned(Time::frameCount) + stagger_) % kUnseenEvery;
-            waitFrames_ = phase == 0 ? kUnseenEvery - 1 : kUnseenEvery - 1 - phase;
-            if (phase != 0) return;
+            skip = phase == 0 ? kUnseenEvery - 1 : kUnseenEvery - 1 - phase;
+            if (phase != 0) return skip;
         }
         dt = unseenTime_;
         unseenTime_ = 0;
     }
     for (size_t l = 0; l < layers_.size(); ++l) {
         StepLayer(l, dt);
-        if (IsDestroyed()) return;
+        if (IsDestroyed()) return 0;
     }
+    return skip;
 }
 
 void Animator::StepLayer(size_t l, float dt) {

@@ -93,7 +93,7 @@ private:
         std::vector<animdetail::ClipPose> poses;  // one per state
     };
 
-    void StepAnimation(float deltaTime) override;
+    unsigned StepAnimation(float deltaTime) override;
     void StepLayer(size_t layer, float deltaTime);
     void Enter(size_t layer, int state, float normalizedTime, float fade = 0);
     const AnimTransition* Pick(const AnimLayer& layer, int state, double normalizedTime) const;
@@ -114,8 +114,7 @@ private:
     animdetail::AnimSystem* system_ = nullptr;
     bool started_ = false;
     bool unseen_ = false;    // this step: culled, nobody sees the body
-    float unseenTime_ = 0;   // seconds saved up between its few steps (unseen or far)
-    unsigned waitFrames_ = 0;  // frames to pass before it looks again
+    float unseenTime_ = 0;   // seconds saved up until its place in the stagger
     unsigned stagger_ = 0;   // which frames of the few an unseen one steps on
     mutable unsigned generation_ = 0;  // bumped on every state change: an event may cause one
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine::animdetail {
 namespace {
@@ -20,18 +21,29 @@ void ClipPose::Bind(const AnimClip& clip, GameObject& root, std::string_view own
         if (!o)
             Log::Warning(std::string(owner) + " on '" + root.Path() + "': clip '" + clip.name + "' animates '" + t.path +
                          "', which is not there");
-        targets_.emplace_back(o);
+        targets_.push_back({Handle<GameObject>(o), o});
     }
+    checkedIn_ = &root.world();
+    checkedAt_ = root.world().HierarchyChanges();
+}
+
+void ClipPose::Refresh(const GameObject& root) {
+    const World& w = root.world();
+    if (checkedIn_ == &w && checkedAt_ == w.HierarchyChanges()) return;  // nothing freed since
+    for (Target& t : targets_) t.object = t.handle.Get();
+    checkedIn_ = &w;
+    checkedAt_ = w.HierarchyChanges();
 }
 
 void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::string_view owner, float blend,
                      bool switchesOnly) {
     blend = std::clamp(blend, 0.f, 1.f);
     if (!bound_) Bind(clip, root, owner);
+    Refresh(root);
     for (size_t i = 0; i < clip.tracks.size() && i < targets_.size(); ++i) {
         const AnimTrack& t = clip.tracks[i];
         if (switchesOnly && t.property != AnimProperty::Active) continue;
-        GameObject* o = targets_[i].Get();
+        GameObject* o = targets_[i].object;
         if (!o) continue;
         Vec3 v = t.Evaluate(time);
         Transform& tr = o->transform();

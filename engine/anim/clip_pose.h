@@ -25,7 +25,17 @@ public:
     bool Bound() const { return bound_; }
 
 private:
-    std::vector<Handle<GameObject>> targets_;
+    struct Target {
+        Handle<GameObject> handle;
+        GameObject* object = nullptr;  // as the handle said when the world last changed shape
+    };
+    // The handles are asked again only after objects came or went: a crowd's poses are many,
+    // and a handle's question reaches into memory of its own.
+    void Refresh(const GameObject& root);
+
+    std::vector<Target> targets_;
+    const World* checkedIn_ = nullptr;
+    unsigned long long checkedAt_ = 0;  // the world's HierarchyChanges() then
     bool bound_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/anim/anim_view.h"
 #include "engine/anim/animator.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/time.h"
@@ -61,7 +62,8 @@ void AICharacter::Update() {
     }
     const bool far = Far();
     ParkBody(far);
-    if (far) {
+    const bool light = far || OutOfSight();
+    if (light) {
         int phase = int((unsigned(engine::Time::frameCount) + farStagger_) % unsigned(kFarThinkEvery));
         farWait_ = phase == 0 ? kFarThinkEvery - 1 : kFarThinkEvery - 1 - phase;
         if (phase != 0) return;
@@ -72,7 +74,8 @@ void AICharacter::Update() {
     speedLevel_ = 0;
     Sense();
     Act(dt);
-    SetAnimSpeed(speedLevel_);
+    // The animator is another object in memory: one thinking lightly tells it only changes.
+    if (!light || speedLevel_ != sentSpeed_) SetAnimSpeed(speedLevel_);
 }
 
 engine::GameObject* AICharacter::FindPlayer() {
@@ -100,6 +103,18 @@ bool AICharacter::Far(float margin) {
     float reach = 2 * std::max({minDetectDistance, maxDetectDistance, distanceToLoseTarget});
     float far = std::max(farDistance, reach) + margin;
     return (p->transform().position() - transform().position()).SqrLength() > far * far;
+}
+
+bool AICharacter::OutOfSight() {
+    if (farDistance <= 0 || currentTarget) return false;
+    engine::GameObject* p = FindPlayer();
+    if (!p) return false;
+    const Vec3 me = transform().position();
+    float reach = 2 * std::max({minDetectDistance, maxDetectDistance, distanceToLoseTarget});
+    if ((p->transform().position() - me).SqrLength() <= reach * reach) return false;
+    // A sphere round the whole body, a little wider than the animator's, so it is back to
+    // every frame before any of it can come into a view.
+    return !engine::AnimSeen(world(), me + Vec3{0, 1, 0}, 2);
 }
 
 void AICharacter::Sense() {
@@ -305,6 +320,7 @@ void AICharacter::SetAnimSpeed(float level) {
         speedParam_ = a->FloatParameter("InputMagnitude");
     }
     a->SetFloatAt(speedParam_, level);
+    sentSpeed_ = level;
 }
 void AICharacter::SetAnimBool(const char* name, bool v) const {
     if (animator_ && animator_->HasParameter(name)) animator_->SetBool(name, v);

@@ -54,6 +54,7 @@ public:
     // Calm and this far from the player (and well past where it could notice or lose it), it
     // thinks on every farThinkEvery-th frame only, staggered over the crowd, with the time
     // saved up: what real games do for the people far off. 0 thinks every frame.
+    // So does one out of every view (see engine/anim/anim_view.h) beyond twice that reach.
     // Its body leaves the simulation too once it is kParkMargin beyond that (nothing out there
     // needs to touch it or cast at it), and comes back as soon as it is within farDistance.
     float farDistance = 60;
@@ -100,6 +101,9 @@ public:
 private:
     engine::GameObject* FindPlayer();
     bool Far(float margin = 0);  // calm and far off (see farDistance), by margin more
+    // Calm, beyond twice its reach of the player and in no view: it thinks lightly as a far
+    // one does (nobody sees its steps come a few frames at a time).
+    bool OutOfSight();
     void ParkBody(bool far);
     void Sense();
     void Act(float dt);
@@ -137,6 +141,7 @@ private:
     engine::Handle<engine::Animator> animator_;
     const void* speedParamFor_ = nullptr;  // the controller speedParam_ was found in
     int speedParam_ = -1;
+    float sentSpeed_ = -1;  // the level last given to the animator
     engine::Handle<engine::Rigidbody> body_;
     bool parked_ = false;  // as last set on body_ (read from it only when it may change)
 };

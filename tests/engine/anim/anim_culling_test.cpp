@@ -108,6 +108,26 @@ TEST_F(CulledAnimator, UnseenItSkipsThePoseButKeepsItsTimeSwitchesAndTransitions
     EXPECT_EQ(events->Count("half"), 1) << "an unseen state's events fire once, as ever";
 }
 
+// Switched off between two of its few unseen steps and back on in view, it does not wait for
+// the rest of them: wherever in the stagger it was, it steps and is posed on its first frame.
+TEST_F(CulledAnimator, SwitchedBackOnInViewItIsPosedAtOnce) {
+    anim->keepStateOnDisable = true;
+    for (unsigned offset = 0; offset < Animator::kUnseenEvery; ++offset) {
+        SCOPED_TRACE(offset);
+        LookFrom({0, 0, -1});
+        Run(1);
+        body->SetActive(false);
+        Run(1);
+        body->SetActive(true);
+        LookFrom({0, 0, 1});
+        float before = anim->GetCurrentStateNormalizedTime();
+        Run(1);
+        float nt = anim->GetCurrentStateNormalizedTime();
+        EXPECT_GT(nt, before);
+        EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * nt, 0.5f);
+    }
+}
+
 TEST_F(CulledAnimator, SeenFromFarOffItIsPosedOnOneFrameInAFew) {
     body->transform().SetPosition({0, 0, Animator::kFarPoseDistance + 20});
     LookFrom({0, 0, 1});

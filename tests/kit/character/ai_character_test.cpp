@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/anim/anim_view.h"
 #include "engine/physics/collider.h"
 #include "tests/kit/character/character_fixture.h"
 
@@ -280,6 +281,48 @@ TEST_F(AICharacter, AFarWalkerThinksLessOftenButStillWalksItsRoute) {
     p->transform().SetPosition(walkers[1]->transform().position() + Vec3{0.5f, 0, 0});
     Step(kit::AICharacter::kFarThinkEvery);
     EXPECT_TRUE(walkers[1]->HasTarget());
+}
+
+// Out of every view and beyond twice its reach of the player, a calm walker thinks as a far
+// one does; once a view turns to it, it walks on every frame again within those few frames.
+TEST_F(AICharacter, AWalkerNobodySeesThinksLessOftenUntilAViewTurnsToIt) {
+    Player({0, 0, 0}, true);
+    kit::AICharacter* ai = Ai("walker", {0, 0, 20});
+    ai->waypoints = {{0, 0, 40}};
+    ai->minDetectDistance = 1;
+    ai->maxDetectDistance = 2;
+    ai->distanceToLoseTarget = 3;  // twice the reach: 6
+    auto movingFrames = [&](int frames) {
+        int moving = 0;
+        for (int i = 0; i < frames; ++i) {
+            Vec3 before = ai->transform().position();
+            Step();
+            moving += Flat(ai->transform().position(), before) > 0;
+        }
+        return moving;
+    };
+    const int every = kit::AICharacter::kFarThinkEvery;
+    struct Case {
+        const char* name;
+        Vec3 forward;  // of the one view, from beside the player
+        bool everyFrame;
+    } cases[] = {
+        {"looked away from", {0, 0, -1}, false},
+        {"looked at", {0, 0, 1}, true},
+        {"away again", {0, 0, -1}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AnimView view{{0, 2, 0}, k.forward, 45, 200};
+        SetAnimViews(world, &view, 1);
+        Step(every);
+        int moving = movingFrames(10 * every);
+        if (k.everyFrame)
+            EXPECT_EQ(moving, 10 * every);
+        else
+            EXPECT_LE(moving, 11);
+    }
+    SetAnimViews(world, nullptr, 0);
 }
 
 // Far off, nothing needs to touch a calm one: its body leaves the simulation a little beyond
