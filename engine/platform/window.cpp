@@ -147,6 +147,8 @@ void Window::PumpEvents() {
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+
 bool Window::Screenshot(const std::string& path) const {
     Vec2 s = Size();
     int w = int(s.x), h = int(s.y);

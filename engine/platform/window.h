@@ -41,6 +41,8 @@ public:
     // Starts the input frame (Input::BeginFrame) and feeds every pending event.
     void PumpEvents();
     void Swap();
+    // Makes this window's GL context the current one (where more than one window is open).
+    void MakeCurrent();
 
     // True once the window was closed or Application::Quit() was called.
     bool ShouldQuit() const;

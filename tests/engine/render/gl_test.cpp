@@ -40,6 +40,18 @@ Window* SharedWindow() {
     return window;
 }
 
+// The same, without a depth buffer (the window a start below full render scale opens).
+Window* DepthlessWindow() {
+    static Window* window = [] {
+        WindowOptions opts;
+        opts.vsync = false;
+        opts.resizable = false;
+        opts.depthBuffer = false;
+        return Window::Create(opts).release();
+    }();
+    return window;
+}
+
 struct Pixels {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
@@ -63,8 +75,9 @@ class GlScene : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-        window = SharedWindow();
+        window = OpenWindow();
         if (!window) GTEST_SKIP() << "no window could be opened";
+        window->MakeCurrent();
         backend = GlRenderBackend::Create();
         ASSERT_TRUE(backend);
         world.emplace();
@@ -73,6 +86,8 @@ protected:
         world->AddSystem(&*ui);
         world->AddSystem(&*render);
     }
+
+    virtual Window* OpenWindow() { return SharedWindow(); }
 
     void TearDown() override {
         if (world) {
@@ -122,6 +137,11 @@ protected:
     std::optional<World> world;
     std::optional<UiSystem> ui;
     std::optional<RenderSystem> render;
+};
+
+class GlSceneWithoutDepthBuffer : public GlScene {
+protected:
+    Window* OpenWindow() override { return DepthlessWindow(); }
 };
 
 }  // namespace
@@ -299,4 +319,38 @@ TEST_F(GlScene, LowestRenderScaleStretchesTheWorldOverTheWholeWindowUnderASharpU
         EXPECT_EQ(c[1], p.g) << p.what;
         EXPECT_EQ(c[2], p.b) << p.what;
     }
+}
+
+TEST_F(GlSceneWithoutDepthBuffer, TheWorldIsStillDepthTestedAtFullScaleAndAnEmptyFrameIsCleared) {
+    world->CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
+    GameObject* camObj = world->CreateObject("cam");
+    camObj->transform().localPosition = {0, 0, -5};
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    // Nothing but the camera's clear: drawn straight on the window.
+    Pixels empty = Shot();
+    ASSERT_EQ(empty.w, 1280);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{640, 360}, std::pair{1279, 719}}) EXPECT_EQ(empty.At(x, y)[2], 255);
+
+    // A small green box before a large red one: drawn nearest first, the red one comes last
+    // and would cover the green one without the world target's depth test.
+    GameObject* nearBox = world->CreateObject("near");
+    nearBox->AddComponent<MeshRenderer>()->color = {0, 1, 0, 1};
+    GameObject* farBox = world->CreateObject("far");
+    farBox->transform().localPosition = {0, 0, 4};
+    farBox->transform().localScale = {4, 4, 4};
+    farBox->AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+    AddWhitePanel({300, 150});
+    Pixels px = Shot();
+    const uint8_t* centre = px.At(640, 360);
+    EXPECT_GT(centre[1], 100) << "the near green box";
+    EXPECT_LT(centre[0], 40) << "the far red box shows through";
+    const uint8_t* aside = px.At(640 + 110, 360);
+    EXPECT_GT(aside[0], 100) << "the far red box around it";
+    const uint8_t* sky = px.At(20, 20);
+    EXPECT_EQ(sky[2], 255) << "the background";
+    const uint8_t* panelPx = px.At(50, 700);
+    EXPECT_EQ(panelPx[0], 255) << "the UI panel over the world";
+    EXPECT_EQ(panelPx[1], 255);
 }
