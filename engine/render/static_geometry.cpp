@@ -35,6 +35,18 @@ uint64_t NextGeneration() {
 
 bool Mergeable(MeshShape s) { return s == MeshShape::Box || s == MeshShape::Plane; }
 
+// Walls whose faces hide whole cells: boxes at least 2 m thick and 5 m across two ways (a
+// building, a house, a shed; not a window band, a kerb or a container).
+bool Occluder(const MeshRenderer* r) {
+    if (r->mesh != MeshShape::Box) return false;
+    float m[16];
+    r->transform().WorldMatrix(m);
+    float e[3] = {std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]), std::sqrt(m[4] * m[4] + m[5] * m[5] + m[6] * m[6]),
+                  std::sqrt(m[8] * m[8] + m[9] * m[9] + m[10] * m[10])};
+    std::sort(e, e + 3);
+    return e[0] >= 2 && e[1] >= 5;
+}
+
 // A plane lying face up (its local up turned at most a degree or so from the world's): one of
 // the ground's layers.
 bool FacesUp(MeshShape s, const float* m) {
@@ -129,6 +141,7 @@ void StaticGeometry::Build() {
         Cell& cell = cells_.emplace_back();
         cell.layered = layered;
         cell.firstIndex = uint32_t(indices_.size());
+        cell.firstPart = uint32_t(parts_.size());
         cell.boundsMin = entries.front().centre;
         cell.boundsMax = entries.front().centre;
         for (const Entry& e : entries) {
@@ -142,13 +155,10 @@ void StaticGeometry::Build() {
             p.centre = e.centre;
             vertices_.resize(vertices_.size() + mesh.vertices.size());
             for (uint16_t i : mesh.indices) indices_.push_back(p.firstVertex + i);
+            p.occluder = Occluder(e.renderer);
             e.renderer->SetMerged(this, uint32_t(parts_.size() - 1));
             WritePart(uint32_t(parts_.size() - 1));
-            const Vec3 r{e.radius, e.radius, e.radius};
-            cell.boundsMin = {std::min(cell.boundsMin.x, e.centre.x - r.x), std::min(cell.boundsMin.y, e.centre.y - r.y),
-                              std::min(cell.boundsMin.z, e.centre.z - r.z)};
-            cell.boundsMax = {std::max(cell.boundsMax.x, e.centre.x + r.x), std::max(cell.boundsMax.y, e.centre.y + r.y),
-                              std::max(cell.boundsMax.z, e.centre.z + r.z)};
+            GrowBounds(cell, parts_.back());
             cell.radii.push_back(e.radius);
             cell.indexEnds.push_back(uint32_t(indices_.size()));
         }
@@ -262,28 +272,58 @@ void StaticGeometry::Refresh() {
     if (!moved) return;
     // Something was moved after all: every part where it now is, the cells grown to hold them.
     for (uint32_t i = 0; i < parts_.size(); ++i) WritePart(i);
-    uint32_t part = 0;
     for (Cell& c : cells_)
-        for (size_t k = 0; k < c.radii.size(); ++k, ++part) {
-            const Part& p = parts_[part];
-            c.boundsMin = {std::min(c.boundsMin.x, p.centre.x - p.radius), std::min(c.boundsMin.y, p.centre.y - p.radius),
-                           std::min(c.boundsMin.z, p.centre.z - p.radius)};
-            c.boundsMax = {std::max(c.boundsMax.x, p.centre.x + p.radius), std::max(c.boundsMax.y, p.centre.y + p.radius),
-                           std::max(c.boundsMax.z, p.centre.z + p.radius)};
+        for (size_t k = 0; k < c.radii.size(); ++k) GrowBounds(c, parts_[c.firstPart + k]);
+}
+
+void StaticGeometry::GrowBounds(Cell& c, const Part& p) {
+    for (uint32_t i = p.firstVertex; i < p.firstVertex + p.vertexCount; ++i) {
+        const StaticVertex& v = vertices_[i];
+        c.boundsMin = {std::min(c.boundsMin.x, v.px), std::min(c.boundsMin.y, v.py), std::min(c.boundsMin.z, v.pz)};
+        c.boundsMax = {std::max(c.boundsMax.x, v.px), std::max(c.boundsMax.y, v.py), std::max(c.boundsMax.z, v.pz)};
+    }
+}
+
+void StaticGeometry::DrawOccluders(const RenderView& view) const {
+    const Vec3 eye = view.position;
+    occluders_.clear();
+    for (auto [ci, drawnFrom] : standing_) {
+        // Only what is drawn hides anything: not the specks left off.
+        const Cell& c = cells_[ci];
+        for (uint32_t k = c.firstPart + drawnFrom; k < c.firstPart + uint32_t(c.radii.size()); ++k) {
+            const Part& p = parts_[k];
+            if (!p.occluder || !p.shown || !p.renderer) continue;
+            const float d2 = (p.centre - eye).SqrLength();
+            if (d2 < kOccluderRange * kOccluderRange) occluders_.push_back({d2, k});
         }
+    }
+    const size_t n = std::min(occluders_.size(), kMaxOccluders);
+    std::partial_sort(occluders_.begin(), occluders_.begin() + ptrdiff_t(n), occluders_.end());
+    for (size_t o = 0; o < n; ++o) {
+        const Part& p = parts_[occluders_[o].second];
+        // A box is six faces of four corners each, in order round the face.
+        for (uint32_t f = 0; f + 4 <= p.vertexCount; f += 4) {
+            const StaticVertex* v = vertices_.data() + p.firstVertex + f;
+            if (v->nx * (eye.x - v->px) + v->ny * (eye.y - v->py) + v->nz * (eye.z - v->pz) <= 0) continue;  // its back
+            const Vec3 corners[4] = {{v[0].px, v[0].py, v[0].pz}, {v[1].px, v[1].py, v[1].pz},
+                                     {v[2].px, v[2].py, v[2].pz}, {v[3].px, v[3].py, v[3].pz}};
+            occlusion_.AddFace(corners, 4);
+        }
+    }
 }
 
 void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const {
     out.clear();
+    candidates_.clear();
+    standing_.clear();
     const Mat4 vp = view.projection * view.view;
     const auto planes = FrustumPlanes(vp);
     const float pixelsPerUnit = view.projection.At(1, 1) * view.pixelRect.height * 0.5f;
     const Vec3 eye = view.position;
     const float wx = vp.At(3, 0), wy = vp.At(3, 1), wz = vp.At(3, 2), ww = vp.At(3, 3);
     const float wSlope = std::sqrt(wx * wx + wy * wy + wz * wz);  // 0 when orthographic
-    size_t layersFrom = 0;  // where the layers' cells begin in out
-    bool layers = false;
-    for (const Cell& c : cells_) {
+    for (uint32_t ci = 0; ci < cells_.size(); ++ci) {
+        const Cell& c = cells_[ci];
         if (!c.indexCount) continue;
         bool inside = true;
         for (const FrustumPlane& p : planes) {
@@ -299,14 +339,8 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
         // Nearest point of the box to the eye: all of it in the fog means none of it shows.
         Vec3 near{std::clamp(eye.x, c.boundsMin.x, c.boundsMax.x), std::clamp(eye.y, c.boundsMin.y, c.boundsMax.y),
                   std::clamp(eye.z, c.boundsMin.z, c.boundsMax.z)};
-        if ((near - eye).SqrLength() > foggedBeyond * foggedBeyond) continue;
-        if (c.layered && !layers) {
-            // The cells before were the ones standing: nearest first. The layers keep their
-            // order (the highest first), runs next to each other drawn as one.
-            std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
-            layersFrom = out.size();
-            layers = true;
-        }
+        const float nearSq = (near - eye).SqrLength();
+        if (nearSq > foggedBeyond * foggedBeyond) continue;
         // The least depth anything in the cell has: a part is cut only where even there it would
         // be under the speck size.
         Vec3 centre = (c.boundsMin + c.boundsMax) * 0.5f;
@@ -322,12 +356,34 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
         const uint32_t from = first ? c.indexEnds[first - 1] : c.firstIndex;
         float ahead = view.view.At(2, 0) * centre.x + view.view.At(2, 1) * centre.y + view.view.At(2, 2) * centre.z +
                       view.view.At(2, 3);
-        const uint32_t count = c.firstIndex + c.indexCount - from;
-        if (layers && out.size() > layersFrom && out.back().firstIndex + out.back().indexCount == from) {
-            out.back().indexCount += count;
-            out.back().depth = std::min(out.back().depth, ahead - halfDiagonal);
+        candidates_.push_back({ci, {from, c.firstIndex + c.indexCount - from, ahead - halfDiagonal}});
+        if (!c.layered && nearSq < kOccluderRange * kOccluderRange) standing_.push_back({ci, uint32_t(first)});
+    }
+    // What the nearest walls hide is left out (perspective views: an orthographic one, the sun's,
+    // looks at the city from above, where little hides anything).
+    bool occlusion = wSlope > 0 && !standing_.empty();
+    if (occlusion) {
+        occlusion_.Begin(vp, view.pixelRect.height > 0 ? view.pixelRect.width / view.pixelRect.height : 1.f);
+        DrawOccluders(view);
+        occlusion = !occlusion_.Empty();
+    }
+    size_t layersFrom = 0;  // where the layers' cells begin in out
+    bool layers = false;
+    for (const Candidate& k : candidates_) {
+        const Cell& c = cells_[k.cell];
+        if (occlusion && occlusion_.Hidden(c.boundsMin, c.boundsMax)) continue;
+        if (c.layered && !layers) {
+            // The cells before were the ones standing: nearest first. The layers keep their
+            // order (the highest first), runs next to each other drawn as one.
+            std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
+            layersFrom = out.size();
+            layers = true;
+        }
+        if (layers && out.size() > layersFrom && out.back().firstIndex + out.back().indexCount == k.range.firstIndex) {
+            out.back().indexCount += k.range.indexCount;
+            out.back().depth = std::min(out.back().depth, k.range.depth);
         } else {
-            out.push_back({from, count, ahead - halfDiagonal});
+            out.push_back(k.range);
         }
     }
     if (!layers) std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });

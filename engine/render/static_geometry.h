@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/mat4.h"
+#include "engine/render/occlusion_buffer.h"
 
 namespace engine {
 
@@ -39,6 +40,9 @@ public:
     // plane's): fog is the only thing that varies over a flat face, and it varies slowly, so a
     // zebra stripe is two triangles and a road's line a strip of a few, not a grid of 128.
     static constexpr float kPlaneCellMetres = 16;
+    // The walls that may hide cells: the nearest this many within this range of the eye.
+    static constexpr size_t kMaxOccluders = 160;
+    static constexpr float kOccluderRange = 200;
 
     // A renderer's share of the buffers.
     struct Part {
@@ -49,6 +53,7 @@ public:
         Vec3 centre;
         Color color;
         bool shown = true;
+        bool occluder = false;  // a box big enough that whole cells may stand hidden behind it
     };
     // One grid cell: its parts' indices are one run, smallest part first, so a view far enough
     // away that the small ones would be specks draws the run's tail of the same range. The
@@ -56,7 +61,8 @@ public:
     // after the others and the highest first.
     struct Cell {
         uint32_t firstIndex = 0, indexCount = 0;
-        Vec3 boundsMin, boundsMax;
+        uint32_t firstPart = 0;     // its parts are the next radii.size() in Parts()
+        Vec3 boundsMin, boundsMax;  // of every corner of its parts
         std::vector<float> radii;         // each part's radius, rising
         std::vector<uint32_t> indexEnds;  // the run's end after each part
         bool layered = false;             // the ground's layers
@@ -88,8 +94,9 @@ public:
     uint64_t Generation() const { return generation_; }
 
     // The cells this view sees in the order to draw them: nearest first, each cut down to the
-    // parts big enough on screen (the view's smallObjectCullPixels), none wholly in the fog; then
-    // the ground's layers' cells, the highest first (whatever stands on them hides them).
+    // parts big enough on screen (the view's smallObjectCullPixels), none wholly in the fog nor
+    // (in a perspective view) wholly behind the big walls nearest the eye; then the ground's
+    // layers' cells, the highest first (whatever stands on them hides them).
     void VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const;
 
     static const std::vector<StaticGeometry*>& AllEnabled();
@@ -104,6 +111,9 @@ private:
     void Release();  // lets go of the renderers
     void WritePart(uint32_t part);
     void MarkDirty(uint32_t from, uint32_t to);
+    void GrowBounds(Cell& cell, const Part& part);
+    // The walls nearest the eye among the standing cells in view, drawn into occlusion_.
+    void DrawOccluders(const RenderView& view) const;
     struct Pose {
         Transform* transform;
         Vec3 position, scale;
@@ -121,6 +131,15 @@ private:
     uint64_t generation_ = 0;
     bool built_ = false;
     size_t slot_ = 0;
+    // A view's scratch, kept so that a frame allocates nothing.
+    struct Candidate {
+        uint32_t cell;
+        Range range;
+    };
+    mutable std::vector<Candidate> candidates_;
+    mutable std::vector<std::pair<uint32_t, uint32_t>> standing_;  // cells that may hold walls, first part drawn
+    mutable std::vector<std::pair<float, uint32_t>> occluders_;  // distance squared, part
+    mutable OcclusionBuffer occlusion_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -84,6 +87,26 @@ protected:
         return n;
     }
     void Frame() { world.Frame(1 / 60.f); }
+    // The parts whose triangles the view draws.
+    std::set<const MeshRenderer*> DrawnParts(const RenderView& v) const {
+        std::vector<StaticGeometry::Range> ranges;
+        geometry->VisibleRanges(v, 1e30f, ranges);
+        std::set<const MeshRenderer*> out;
+        const auto& parts = geometry->Parts();  // in the order of their vertices
+        for (const auto& r : ranges)
+            for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; i += 3) {
+                const uint32_t vertex = geometry->Indices()[i];
+                auto p = std::upper_bound(parts.begin(), parts.end(), vertex,
+                                          [](uint32_t v, const StaticGeometry::Part& q) { return v < q.firstVertex; });
+                out.insert(std::prev(p)->renderer);
+            }
+        return out;
+    }
+    MeshRenderer* AddBox(Vec3 centre, Vec3 size) {
+        MeshRenderer* r = Add(MeshShape::Box, centre);
+        r->transform().localScale = size;
+        return r;
+    }
 
     World world;
     SpanBackend backend;
@@ -318,4 +341,123 @@ TEST_F(StaticGeometryTest, TheRootGoingFirstLeavesItsRenderersDrawnOneByOne) {
     Frame();
     EXPECT_FALSE(box->Merged());
     EXPECT_EQ(backend.lastScene.instances[size_t(MeshShape::Box)].size(), 1u);
+}
+
+// Cells wholly behind a big wall near the eye are not drawn; what shows past its edges, over it
+// or in front of it is, and a wall switched off hides nothing.
+TEST_F(StaticGeometryTest, CellsBehindANearWallAreLeftOutWhatShowsPastItIsDrawn) {
+    camera->transform().localPosition = {0, 2, 0};
+    MeshRenderer* wall = AddBox({0, 5, 30}, {40, 10, 2});  // x -20..20, up to 10 m, 30 m ahead
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool drawn;
+    } cases[] = {
+        {"behind it", {0, 3, 60}, false},
+        {"behind it and far", {-10, 1, 150}, false},
+        {"over it", {0, 40, 80}, true},
+        {"past its end", {50, 3, 60}, true},
+        {"in front of it", {8, 3, 12}, true},
+    };
+    std::vector<MeshRenderer*> boxes;
+    for (const Case& c : cases) boxes.push_back(Add(MeshShape::Box, c.at));
+    Frame();
+    auto drawn = DrawnParts(View(0));
+    EXPECT_TRUE(drawn.count(wall)) << "the wall itself";
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(drawn.count(boxes[i]) == 1, cases[i].drawn) << cases[i].what;
+
+    // Standing right beside it, its near end behind the eye: still hides what is behind it.
+    camera->transform().localPosition = {0, 2, 25};
+    camera->transform().localRotation = Quat::Euler(0, 30, 0);  // looking along it, a little across
+    drawn = DrawnParts(View(0));
+    EXPECT_TRUE(drawn.count(wall));
+    EXPECT_FALSE(drawn.count(boxes[0])) << "behind it, seen past its near end";
+    camera->transform().localPosition = {0, 2, 0};
+    camera->transform().localRotation = Quat{};
+
+    wall->SetEnabled(false);
+    Frame();
+    drawn = DrawnParts(View(0));
+    for (size_t i = 0; i < boxes.size(); ++i) EXPECT_TRUE(drawn.count(boxes[i])) << "no wall: " << cases[i].what;
+}
+
+// Whatever is left out is really hidden: from many eyes among random walls, every corner of every
+// part not drawn is off the screen or has a drawn wall between it and the eye.
+TEST_F(StaticGeometryTest, NothingLeftOutForAWallCouldHaveShown) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    struct Box {
+        Vec3 lo, hi;
+    };
+    std::vector<Box> walls;
+    std::vector<MeshRenderer*> wallParts, small;
+    for (int i = 0; i < 40; ++i) {
+        Vec3 size{uniform(6, 30), uniform(5, 40), uniform(2, 8)};
+        if (i % 2) std::swap(size.x, size.z);
+        Vec3 at{uniform(-120, 120), size.y / 2, uniform(-120, 120)};
+        walls.push_back({at - size * 0.5f, at + size * 0.5f});
+        wallParts.push_back(AddBox(at, size));
+    }
+    auto inWall = [&](Vec3 p, float margin) {
+        for (const Box& b : walls)
+            if (p.x > b.lo.x - margin && p.x < b.hi.x + margin && p.y > b.lo.y - margin && p.y < b.hi.y + margin &&
+                p.z > b.lo.z - margin && p.z < b.hi.z + margin)
+                return true;
+        return false;
+    };
+    while (small.size() < 300) {
+        Vec3 at{uniform(-130, 130), uniform(0.5f, 30), uniform(-130, 130)};
+        if (!inWall(at, 1.5f)) small.push_back(Add(MeshShape::Box, at));
+    }
+    Frame();
+    // Whether the segment from the eye to p passes through a wall (slabs).
+    auto blocked = [&](Vec3 eye, Vec3 p, const Box& b) {
+        float t0 = 0, t1 = 0.999f;
+        const float o[3] = {eye.x, eye.y, eye.z}, d[3] = {p.x - eye.x, p.y - eye.y, p.z - eye.z};
+        const float lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
+        for (int k = 0; k < 3; ++k) {
+            if (std::fabs(d[k]) < 1e-9f) {
+                if (o[k] < lo[k] || o[k] > hi[k]) return false;
+                continue;
+            }
+            float a = (lo[k] - o[k]) / d[k], c = (hi[k] - o[k]) / d[k];
+            if (a > c) std::swap(a, c);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, c);
+        }
+        return t0 < t1;
+    };
+    size_t leftOut = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        Vec3 eye;
+        do eye = {uniform(-110, 110), uniform(1, 25), uniform(-110, 110)};
+        while (inWall(eye, 0.5f));
+        camera->transform().localPosition = eye;
+        camera->transform().localRotation = Quat::Euler(uniform(-20, 20), uniform(0, 360), 0);
+        const RenderView v = View(0);
+        const Mat4 vp = v.projection * v.view;
+        const auto drawn = DrawnParts(v);
+        std::vector<const Box*> drawnWalls;
+        for (size_t i = 0; i < walls.size(); ++i)
+            if (drawn.count(wallParts[i])) drawnWalls.push_back(&walls[i]);
+        for (const MeshRenderer* r : small) {
+            if (drawn.count(r)) continue;
+            ++leftOut;
+            const auto& p = PartOf(r);
+            for (uint32_t k = 0; k < p.vertexCount; ++k) {
+                const StaticVertex& sv = geometry->Vertices()[p.firstVertex + k];
+                const Vec3 corner{sv.px, sv.py, sv.pz};
+                const float cx = vp.At(0, 0) * corner.x + vp.At(0, 1) * corner.y + vp.At(0, 2) * corner.z + vp.At(0, 3);
+                const float cy = vp.At(1, 0) * corner.x + vp.At(1, 1) * corner.y + vp.At(1, 2) * corner.z + vp.At(1, 3);
+                const float cz = vp.At(2, 0) * corner.x + vp.At(2, 1) * corner.y + vp.At(2, 2) * corner.z + vp.At(2, 3);
+                const float cw = vp.At(3, 0) * corner.x + vp.At(3, 1) * corner.y + vp.At(3, 2) * corner.z + vp.At(3, 3);
+                if (std::fabs(cx) > cw || std::fabs(cy) > cw || std::fabs(cz) > cw) continue;  // off the screen
+                bool hidden = false;
+                for (const Box* b : drawnWalls) hidden = hidden || blocked(eye, corner, *b);
+                ASSERT_TRUE(hidden) << "trial " << trial << ": a corner at " << corner.x << " " << corner.y << " "
+                                    << corner.z << " would show";
+            }
+        }
+    }
+    EXPECT_GT(leftOut, 1000u) << "the walls hide a good share";
 }
