@@ -5,8 +5,8 @@
 // bends the note instead of stepping it, and reading wraps from the last frame to the first,
 // so a seamless loop stays seamless at any rate.
 //
-// Plain code without SDL, so it is tested on its own; the SDL_mixer backend runs one per
-// looping voice on its mixer thread.
+// Plain code without SDL, so it is tested on its own; the SDL_mixer backend keeps one per
+// mixer channel, taken over by each looping voice that starts there, read on its mixer thread.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +16,7 @@ class LoopResampler {
 public:
     static constexpr float kMinRate = 0.05f, kMaxRate = 8;
 
+    LoopResampler() = default;  // silent until given a loop
     // `samples` interleaved, `frames` per channel; the caller keeps them alive.
     LoopResampler(const int16_t* samples, size_t frames, int channels, float rate = 1);
 
@@ -28,10 +29,10 @@ public:
     void Render(int16_t* out, size_t frames);
 
 private:
-    const int16_t* in_;
-    size_t frames_;
-    int channels_;
-    float rate_, target_;
+    const int16_t* in_ = nullptr;
+    size_t frames_ = 0;
+    int channels_ = 1;
+    float rate_ = 1, target_ = 1;
     double phase_ = 0;
 };
 

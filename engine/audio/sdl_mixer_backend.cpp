@@ -63,32 +63,27 @@ struct SdlMixerBackend::Bus {
     std::array<std::atomic<float>, kMostChannels> rate{};  // looping channels' pitch, likewise
     std::array<size_t, kMostChannels> offset{};             // samples mixed so far this callback
 
-    // One per looping voice, made when it starts and freed by SDL_mixer's done callback when
-    // the channel halts (the effect's lifetime is the channel's).
-    struct Loop {
-        Loop(Bus& b, const Mix_Chunk& clip, float rate)
-            : bus(b),
-              loop(reinterpret_cast<const int16_t*>(clip.abuf), clip.alen / (sizeof(Sint16) * size_t(b.channels)),
-                   b.channels, rate),
-              scratch(4096) {}
-        Bus& bus;
-        LoopResampler loop;
-        std::vector<int16_t> scratch;
-    };
+    // What each channel's looping voice reads, one per channel for the backend's life: a loop
+    // that starts on a channel takes its slot over, so starting one allocates nothing. The
+    // mixer thread reads a slot only while that channel's loop effect is registered, and the
+    // game thread writes it only between dropping the channel's effects and registering the
+    // new one (both under SDL_mixer's audio lock).
+    std::array<LoopResampler, kMostChannels> loops{};
+    // The loops' rendering space: the mixer thread mixes the channels one after another.
+    std::vector<int16_t> scratch = std::vector<int16_t>(4096);
 
     static void LoopToBus(int channel, void* stream, int len, void* self) {
-        auto& l = *static_cast<Loop*>(self);
-        Bus& b = l.bus;
+        auto& b = *static_cast<Bus*>(self);
         std::memset(stream, 0, size_t(len));
         if (channel < 0 || channel >= kMostChannels) return;
         size_t n = size_t(len) / sizeof(Sint16);
-        if (l.scratch.size() < n) l.scratch.resize(n);  // only if the device asks for bigger blocks
-        l.loop.SetRate(b.rate[size_t(channel)].load(std::memory_order_relaxed));
-        l.loop.Render(l.scratch.data(), n / size_t(b.channels));
-        b.bus.Add(b.offset[size_t(channel)], l.scratch.data(), n, b.gain[size_t(channel)].load(std::memory_order_relaxed));
+        if (b.scratch.size() < n) b.scratch.resize(n);  // only if the device asks for bigger blocks
+        LoopResampler& loop = b.loops[size_t(channel)];
+        loop.SetRate(b.rate[size_t(channel)].load(std::memory_order_relaxed));
+        loop.Render(b.scratch.data(), n / size_t(b.channels));
+        b.bus.Add(b.offset[size_t(channel)], b.scratch.data(), n, b.gain[size_t(channel)].load(std::memory_order_relaxed));
         b.offset[size_t(channel)] += n;
     }
-    static void LoopDone(int /*channel*/, void* self) { delete static_cast<Loop*>(self); }
 
     static void ChannelToBus(int channel, void* stream, int len, void* self) {
         auto& b = *static_cast<Bus*>(self);
@@ -203,8 +198,12 @@ void SdlMixerBackend::Launch(const VoiceStart& voice) {
     // starts so that not even its first block bypasses the bus.
     if (pitched) {
         bus_->rate[size_t(channel)].store(voice.pitch);
-        auto* loop = new Bus::Loop(*bus_, *chunk, voice.pitch);
-        if (!Mix_RegisterEffect(channel, &Bus::LoopToBus, &Bus::LoopDone, loop)) delete loop;
+        // Nothing of an earlier voice may still read the slot while it is taken over.
+        Mix_UnregisterAllEffects(channel);
+        bus_->loops[size_t(channel)] =
+            LoopResampler(reinterpret_cast<const int16_t*>(chunk->abuf), chunk->alen / (sizeof(Sint16) * size_t(channels_)),
+                          channels_, voice.pitch);
+        Mix_RegisterEffect(channel, &Bus::LoopToBus, nullptr, bus_.get());
     } else if (bus_) {
         Mix_RegisterEffect(channel, &Bus::ChannelToBus, nullptr, bus_.get());
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -114,6 +115,61 @@ int Peak(const std::vector<int16_t>& samples) {
     return peak;
 }
 
+// The real mixer on SDL's disk driver, a world playing through it, and the file it writes.
+class DiskMixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        raw = testing::TempDir() + "sky_audio_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              std::to_string(getpid()) + ".raw";
+        driver.emplace("SDL_AUDIODRIVER", "disk");
+        file.emplace("SDL_DISKAUDIOFILE", raw);
+        Audio::SetListenerVolume(1);
+        Audio::SetPaused(false);
+        std::string error;
+        auto backend = SdlMixerBackend::Open(&error);
+        if (!backend) GTEST_SKIP() << "SDL disk audio does not open here: " << error;
+        world.emplace();
+        audio.emplace(std::move(backend));
+        world->AddSystem(&*audio);
+    }
+    void TearDown() override {
+        if (world) world->RemoveSystem(&*audio);
+        audio.reset();
+        world.reset();
+        std::remove(raw.c_str());
+        for (const std::string& w : wavs) std::remove(w.c_str());
+    }
+
+    // A seamless loop of a sine at the device's rate, so SDL's own conversion (which rings a
+    // little at a clip's ends) stays out of what is measured.
+    std::string Sine(double hz) {
+        wavs.push_back(testing::TempDir() + "sky_tone_" + std::to_string(int(hz)) + "_" + std::to_string(getpid()) + ".wav");
+        WriteSineWav(wavs.back(), 44100, hz, 0.25, 0.5);
+        return wavs.back();
+    }
+    AudioSource* Loop(const char* name, const std::string& clip, float pitch) {
+        auto* s = world->CreateObject(name)->AddComponent<AudioSource>();
+        s->clip = clip;
+        s->loop = true;
+        s->playOnAwake = false;
+        s->pitch = pitch;
+        return s;
+    }
+    // `bytes` of sound after the device blocks mixed before a change reached the bus.
+    Tone Record(size_t bytes) {
+        const size_t margin = 4 * 1024 * 4;
+        size_t from = FileSize(raw) + margin;
+        EXPECT_TRUE(WaitFor(*world, [&] { return FileSize(raw) > from + bytes; }, 10));
+        return Measure(ReadSamples(raw, from), 44100);
+    }
+
+    std::string raw;
+    std::vector<std::string> wavs;
+    std::optional<ScopedEnv> driver, file;
+    std::optional<World> world;
+    std::optional<AudioSystem> audio;
+};
+
 }  // namespace
 
 TEST(AudioSdlMixer, RealMixerPlaysPausesSilencesAndEndsVoices) {
@@ -214,55 +270,39 @@ TEST(AudioSdlMixer, ManyLoudVoicesTogetherAreLimitedNotClipped) {
 
 // A looping voice's pitch follows its source while it plays (an engine revving): the note
 // rises by the rate, with no clicks where the loop comes round or the rate changes.
-TEST(AudioSdlMixer, ALoopingVoiceFollowsItsPitchWhilePlaying) {
-    const std::string dir = testing::TempDir();
-    const std::string raw = dir + "sky_audio_pitch_" + std::to_string(getpid()) + ".raw";
-    const std::string tone = dir + "sky_tone_" + std::to_string(getpid()) + ".wav";
-    // At the device's rate, so SDL's own conversion (which rings a little at a clip's ends)
-    // stays out of what is measured.
-    WriteSineWav(tone, 44100, 220, 0.25, 0.5);  // 55 whole periods
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv file("SDL_DISKAUDIOFILE", raw);
-    Audio::SetListenerVolume(1);
-    Audio::SetPaused(false);
-    std::string error;
-    auto backend = SdlMixerBackend::Open(&error);
-    if (!backend) GTEST_SKIP() << "SDL disk audio does not open here: " << error;
-    {
-        World world;
-        AudioSystem audio(std::move(backend));
-        world.AddSystem(&audio);
-        auto* engine = world.CreateObject("Engine")->AddComponent<AudioSource>();
-        engine->clip = tone;
-        engine->loop = true;
-        engine->playOnAwake = false;
-        const size_t margin = 4 * 1024 * 4;  // device blocks mixed before a change reached the bus
-        // Half a second of sound after the margin: the loop comes round at least once.
-        auto record = [&] {
-            size_t from = FileSize(raw) + margin;
-            EXPECT_TRUE(WaitFor(world, [&] { return FileSize(raw) > from + 44100 * 2; }, 10));
-            return Measure(ReadSamples(raw, from), 44100);
-        };
-        struct Step {
-            float pitch;
-            double hz;
-        };
-        const Step steps[] = {{1, 220}, {1.5f, 330}, {2.25f, 495}, {0.8f, 176}};
-        engine->pitch = steps[0].pitch;
-        engine->Play();
-        for (const Step& s : steps) {
-            engine->pitch = s.pitch;
-            world.Frame(0.01f);
-            Tone t = record();
-            EXPECT_NEAR(t.hz, s.hz, s.hz * 0.01) << "pitch " << s.pitch;
-            // The steepest step of a 220 Hz sine at half scale, the bus's headroom and the rate.
-            double slope = 0.5 * 0.7 * 32767 * 6.283185307 * s.hz / 44100;
-            EXPECT_LE(t.largestStep, int(slope * 1.05) + 4) << "a click at pitch " << s.pitch;
-        }
-        EXPECT_TRUE(engine->IsPlaying());
-        engine->Stop();
-        EXPECT_FALSE(engine->IsPlaying());
+TEST_F(DiskMixer, ALoopingVoiceFollowsItsPitchWhilePlaying) {
+    auto* engine = Loop("Engine", Sine(220), 1);  // 55 whole periods
+    struct Step {
+        float pitch;
+        double hz;
+    };
+    const Step steps[] = {{1, 220}, {1.5f, 330}, {2.25f, 495}, {0.8f, 176}};
+    engine->Play();
+    for (const Step& s : steps) {
+        engine->pitch = s.pitch;
+        world->Frame(0.01f);
+        // Half a second of sound: the loop comes round at least once.
+        Tone t = Record(44100 * 2);
+        EXPECT_NEAR(t.hz, s.hz, s.hz * 0.01) << "pitch " << s.pitch;
+        // The steepest step of a 220 Hz sine at half scale, the bus's headroom and the rate.
+        double slope = 0.5 * 0.7 * 32767 * 6.283185307 * s.hz / 44100;
+        EXPECT_LE(t.largestStep, int(slope * 1.05) + 4) << "a click at pitch " << s.pitch;
     }
-    std::remove(raw.c_str());
-    std::remove(tone.c_str());
+    EXPECT_TRUE(engine->IsPlaying());
+    engine->Stop();
+    EXPECT_FALSE(engine->IsPlaying());
+}
+
+TEST_F(DiskMixer, ALoopStartedOnAChannelAnotherLoopLeftPlaysItsOwnClipAndPitch) {
+    AudioSource* first = Loop("Idle", Sine(220), 2);
+    AudioSource* second = Loop("Revving", Sine(330), 1.5f);
+    first->Play();
+    world->Frame(0.01f);
+    EXPECT_NEAR(Record(44100).hz, 440, 440 * 0.01);
+    // The first loop's channel is the first free one again: the second takes it over.
+    first->Stop();
+    second->Play();
+    world->Frame(0.01f);
+    EXPECT_NEAR(Record(44100).hz, 495, 495 * 0.01) << "the second clip at its own pitch, nothing of the first";
+    second->Stop();
 }
