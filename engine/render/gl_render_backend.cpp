@@ -14,6 +14,7 @@
 #include "engine/render/render_scale.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_soft_sprite_pass.h"
+#include "engine/render/gl_warm_up.h"
 #include "engine/render/static_geometry.h"
 #include "engine/render/sun_shadows.h"
 #include "engine/render/view_batches.h"
@@ -303,6 +304,7 @@ struct GlRenderBackend::Gl {
     std::array<ShapeBuffers, kMeshShapeCount * kMeshLods> shapes;  // shape * kMeshLods + lod
     ViewBatches batches;
     GlSoftSpritePass softSprites;
+    GlWarmUp warmUp;
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     GLuint white = 0;
@@ -476,6 +478,11 @@ void GlRenderBackend::ClearWindow() {
 
 void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     Gl& g = *gl_;
+    if (g.warmUp.Due(scene, g.targeted)) {
+        g.warmUp.Run(*this, scene, g.targeted);
+        g.shadowFrame = -1000;  // the sun's map drawn again, of the frame's own casters
+        BeginFrame(width_, height_);
+    }
     const SceneLighting& l = scene.lighting;
     const bool shadows = SunShadowsOn() && scene.hasShadowFocus && SunShadowPass(scene);
     const GLuint sceneProgram = shadows ? g.sceneShadowProgram : g.sceneProgram;

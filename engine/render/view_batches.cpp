@@ -69,7 +69,14 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
         const MeshShape shape = MeshShape(s);
         const float shapeRadius = MeshBoundingRadius(shape);
         const bool hasCoarse = shape != MeshShape::Box && shape != MeshShape::Plane;
-        for (auto& k : keyed) k.clear();
+        // Room for every instance of the shape at each detail level: a view's lists grow only
+        // when the scene gains renderers, never as the camera turns to see more of them.
+        const size_t most = scene.instances[s].size();
+        for (auto& k : keyed) {
+            k.clear();
+            k.reserve(most);
+        }
+        for (int lod = 0; lod < kMeshLods; ++lod) out.List(shape, lod).reserve(most);
         for (const MeshInstance& inst : scene.instances[s]) {
             const float* m = inst.model;
             float sx = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
@@ -98,7 +105,6 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
             auto& k = keyed[lod];
             std::sort(k.begin(), k.end(), [](const Keyed& a, const Keyed& b) { return a.depth < b.depth; });
             auto& list = out.List(shape, lod);
-            list.reserve(k.size());
             for (const Keyed& e : k) list.push_back(*e.instance);
         }
     }

@@ -121,6 +121,36 @@ protected:
         return px;
     }
 
+    // Fog off, and a camera five units back looking at the origin, cleared to blue.
+    Camera* AddBlueCamera() {
+        world->CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
+        GameObject* camObj = world->CreateObject("cam");
+        camObj->transform().localPosition = {0, 0, -5};
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0, 0, 1, 1};
+        return cam;
+    }
+
+    void FirstFramesOfEachScaleLookLikeTheNext() {
+        Camera* cam = AddBlueCamera();
+        GameObject* box = world->CreateObject("box");
+        box->transform().localPosition = {0.5f, 0, 0};
+        box->AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+        // Only the right half is the camera's: the left is the window's own, cleared each frame.
+        cam->rect = {0.5f, 0, 0.5f, 1};
+        for (float scale : {kMaxRenderScale, kMinRenderScale}) {
+            SetRenderScale(scale);
+            Pixels first = Shot();
+            Pixels next = Shot();
+            ASSERT_EQ(first.w, 1280) << "scale " << scale;
+            ASSERT_EQ(first.rgb.size(), next.rgb.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < first.rgb.size(); ++i) differing += first.rgb[i] != next.rgb[i];
+            EXPECT_EQ(differing, 0u) << "scale " << scale;
+        }
+    }
+
     // A white panel in the bottom-left corner of a canvas of its own.
     void AddWhitePanel(Vec2 size) {
         GameObject* canvas = world->CreateObject("Canvas");
@@ -147,13 +177,7 @@ protected:
 }  // namespace
 
 TEST_F(GlScene, DrawsCamerasMeshesAndUiIntoTheWindow) {
-    auto* settings = world->CreateObject("settings")->AddComponent<RenderSettings>();
-    settings->fog = false;
-    GameObject* camObj = world->CreateObject("cam");
-    camObj->transform().localPosition = {0, 0, -5};
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = {0, 0, 1, 1};
+    AddBlueCamera();
     GameObject* corner = world->CreateObject("corner cam");
     auto* cornerCam = corner->AddComponent<Camera>();
     cornerCam->rect = {0.75f, 0.75f, 0.25f, 0.25f};
@@ -322,12 +346,7 @@ TEST_F(GlScene, LowestRenderScaleStretchesTheWorldOverTheWholeWindowUnderASharpU
 }
 
 TEST_F(GlSceneWithoutDepthBuffer, TheWorldIsStillDepthTestedAtFullScaleAndAnEmptyFrameIsCleared) {
-    world->CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
-    GameObject* camObj = world->CreateObject("cam");
-    camObj->transform().localPosition = {0, 0, -5};
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = {0, 0, 1, 1};
+    AddBlueCamera();
     // Nothing but the camera's clear: drawn straight on the window.
     Pixels empty = Shot();
     ASSERT_EQ(empty.w, 1280);
@@ -354,3 +373,8 @@ TEST_F(GlSceneWithoutDepthBuffer, TheWorldIsStillDepthTestedAtFullScaleAndAnEmpt
     EXPECT_EQ(panelPx[0], 255) << "the UI panel over the world";
     EXPECT_EQ(panelPx[1], 255);
 }
+
+// The first frame drawn a new way (at start, at another render scale) first draws one of each
+// pass into the same targets: none of it may be left in the picture.
+TEST_F(GlScene, TheFirstFrameOfEachScaleLooksLikeTheNext) { FirstFramesOfEachScaleLookLikeTheNext(); }
+TEST_F(GlSceneWithoutDepthBuffer, TheFirstFrameOfEachScaleLooksLikeTheNext) { FirstFramesOfEachScaleLookLikeTheNext(); }
