@@ -1,7 +1,8 @@
 // One physics step of a city through engine/physics, beside the same city stepped by Bullet
 // directly: 500 static buildings on a ground slab, 100 walking capsules (pedestrians), 200
 // trigger zones along the streets and 100 line casts a step. Both worlds use the same Bullet
-// settings; the raw one does no contact bookkeeping at all, so the ratio is our whole cost.
+// settings (the broadphase's lead for movers too); the raw one does no contact bookkeeping at
+// all, so the ratio is our whole cost.
 // The same step without the casts (which cost the same on both sides and hide the layer's own
 // share), and a city whose walkers are kinematic and moved by setting their pose each step, as
 // the game moves its cars and pedestrians.
@@ -203,6 +204,8 @@ struct RawCity {
     explicit RawCity(bool kinematicWalkers = false) : kinematic(kinematicWalkers) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        // The same broadphase as the engine's.
+        broadphase.setVelocityPrediction(PhysicsWorld::kMoverBoxLead);
         const City& c = TheCity();
         auto staticBox = [&](const Building& b) {
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x / 2, b.size.y / 2, b.size.z / 2)));

@@ -75,6 +75,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* owner) : self(owner) {
     // Sleeping and static objects keep their boxes; whatever moves them updates them.
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    broadphase.setVelocityPrediction(kMoverBoxLead);
     matrixVersion = Physics::MatrixVersion();
     // Room for a crowded street's contacts, so a step that touches more than the last one
     // allocates nothing.

@@ -23,6 +23,12 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // A moving object's broadphase box reaches this many of its half sizes ahead along its
+    // motion: a walker or a car files itself anew every few dozen steps instead of every other
+    // one (each time the tree is searched for its pairs). Only which pairs are looked at changes,
+    // never which ones touch.
+    static constexpr float kMoverBoxLead = 1;
+
     void OnFixedStep() override;
     void OnComponentDestroyed(Component* c) override;
 
