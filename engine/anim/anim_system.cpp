@@ -83,7 +83,12 @@ void AnimSystem::SetViews(const AnimView* views, size_t count) {
     }
 }
 
-float AnimSystem::SeenFrom(Vec3 centre, float radius) const {
+float AnimSystem::SeenFrom(Vec3 centre, float radius, float* nearestEye) const {
+    if (nearestEye) {
+        float e2 = viewCount_ ? 1e30f : 0.f;
+        for (size_t i = 0; i < viewCount_; ++i) e2 = std::min(e2, (centre - views_[i].eye).SqrLength());
+        *nearestEye = std::sqrt(e2);
+    }
     if (viewCount_ == 0) return 0;
     float nearest = -1;
     for (size_t i = 0; i < viewCount_; ++i) {

@@ -32,7 +32,8 @@ public:
     void SetViews(const AnimView* views, size_t count);
     bool Seen(Vec3 centre, float radius) const { return SeenFrom(centre, radius) >= 0; }
     // Distance from the nearest view that sees the sphere, -1 for none; 0 without views.
-    float SeenFrom(Vec3 centre, float radius) const;
+    // `nearestEye`, when given, gets the distance to the nearest eye, seen or not (0 without).
+    float SeenFrom(Vec3 centre, float radius, float* nearestEye = nullptr) const;
 
 private:
     struct Cone {

@@ -247,12 +247,14 @@ unsigned Animator::StepAnimation(float dt) {
         // Unseen, or seen only from far off, it steps a few times a second, staggered over the
         // crowd, with the time saved up; between those frames the system passes it by.
         unseenTime_ += dt;
-        float from = system_->SeenFrom(transform().position() + Vec3{0, kBodyLift, 0}, kBodyRadius);
+        float eye = 0;
+        float from = system_->SeenFrom(transform().position() + Vec3{0, kBodyLift, 0}, kBodyRadius, &eye);
         unseen_ = from < 0;
         if (unseen_ || from > kFarPoseDistance) {
-            // The first time, to its place in the stagger; then every kUnseenEvery-th frame.
-            unsigned phase = (unsigned(Time::frameCount) + stagger_) % kUnseenEvery;
-            skip = phase == 0 ? kUnseenEvery - 1 : kUnseenEvery - 1 - phase;
+            // The first time, to its place in the stagger; then every few frames.
+            const unsigned every = unseen_ && eye > kNearUnseenDistance ? kFarUnseenEvery : kUnseenEvery;
+            unsigned phase = (unsigned(Time::frameCount) + stagger_) % every;
+            skip = phase == 0 ? every - 1 : every - 1 - phase;
             if (phase != 0) return skip;
         }
         dt = unseenTime_;

@@ -22,12 +22,17 @@ namespace engine {
 
 // AlwaysAnimate writes the pose every frame; CullUpdateTransforms skips it while no view sees
 // the body (anim_view.h) and steps the states on every kUnseenEvery-th frame with the time
-// saved up (the same events and transitions, a few frames later at most).
+// saved up (the same events and transitions, a few frames later at most), on every
+// kFarUnseenEvery-th beyond kNearUnseenDistance of every eye.
 enum class AnimatorCulling { AlwaysAnimate, CullUpdateTransforms };
 
 class Animator : public Component, private animdetail::Stepped {
 public:
     static constexpr unsigned kUnseenEvery = 4;
+    static constexpr unsigned kFarUnseenEvery = 8;  // a multiple of kUnseenEvery: one stagger
+    // Unseen this far from every eye, it is not about to be seen near: a turning camera finds
+    // it posed within a few more frames, a person a few dozen pixels tall.
+    static constexpr float kNearUnseenDistance = 25;
     // Seen from farther than this (a person a score of pixels tall), it is posed on those
     // few frames only.
     static constexpr float kFarPoseDistance = 50;

@@ -62,10 +62,13 @@ void AICharacter::Update() {
     }
     const bool far = Far();
     ParkBody(far);
-    const bool light = far || OutOfSight();
+    int every = 1;
+    if (far) every = Unseen() ? kUnseenThinkEvery : kFarThinkEvery;
+    else if (OutOfSight()) every = kUnseenThinkEvery;
+    const bool light = every > 1;
     if (light) {
-        int phase = int((unsigned(engine::Time::frameCount) + farStagger_) % unsigned(kFarThinkEvery));
-        farWait_ = phase == 0 ? kFarThinkEvery - 1 : kFarThinkEvery - 1 - phase;
+        int phase = int((unsigned(engine::Time::frameCount) + farStagger_) % unsigned(every));
+        farWait_ = phase == 0 ? every - 1 : every - 1 - phase;
         if (phase != 0) return;
     }
     dt = farTime_;  // come near, it catches up at once
@@ -112,9 +115,13 @@ bool AICharacter::OutOfSight() {
     const Vec3 me = transform().position();
     float reach = 2 * std::max({minDetectDistance, maxDetectDistance, distanceToLoseTarget});
     if ((p->transform().position() - me).SqrLength() <= reach * reach) return false;
+    return Unseen();
+}
+
+bool AICharacter::Unseen() {
     // A sphere round the whole body, a little wider than the animator's, so it is back to
-    // every frame before any of it can come into a view.
-    return !engine::AnimSeen(world(), me + Vec3{0, 1, 0}, 2);
+    // thinking often before any of it can come into a view.
+    return !engine::AnimSeen(world(), transform().position() + Vec3{0, 1, 0}, 2);
 }
 
 void AICharacter::Sense() {

@@ -54,11 +54,13 @@ public:
     // Calm and this far from the player (and well past where it could notice or lose it), it
     // thinks on every farThinkEvery-th frame only, staggered over the crowd, with the time
     // saved up: what real games do for the people far off. 0 thinks every frame.
-    // So does one out of every view (see engine/anim/anim_view.h) beyond twice that reach.
+    // So does one out of every view (see engine/anim/anim_view.h) beyond twice that reach;
+    // far or that, and in no view, it thinks on every kUnseenThinkEvery-th frame.
     // Its body leaves the simulation too once it is kParkMargin beyond that (nothing out there
     // needs to touch it or cast at it), and comes back as soon as it is within farDistance.
     float farDistance = 60;
     static constexpr int kFarThinkEvery = 4;
+    static constexpr int kUnseenThinkEvery = 8;  // far or out of sight, and in no view
     static constexpr float kParkMargin = 10;
 
     // --- Combat ---
@@ -104,6 +106,7 @@ private:
     // Calm, beyond twice its reach of the player and in no view: it thinks lightly as a far
     // one does (nobody sees its steps come a few frames at a time).
     bool OutOfSight();
+    bool Unseen();  // by every animation view
     void ParkBody(bool far);
     void Sense();
     void Act(float dt);

@@ -144,6 +144,37 @@ TEST_F(CulledAnimator, SeenFromFarOffItIsPosedOnOneFrameInAFew) {
     EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), frames / 60.f, Animator::kUnseenEvery / 60.f + 1e-4f);
 }
 
+// How often its states step, by where the body is from the one eye and whether it is seen.
+TEST_F(CulledAnimator, ItStepsLessOftenTheLessItCanBeSeen) {
+    struct Case {
+        const char* what;
+        float z;       // the body's distance ahead of the eye
+        Vec3 looking;  // the view's direction
+        unsigned every;
+    };
+    const Case cases[] = {
+        {"seen near: every frame", 20, {0, 0, 1}, 1},
+        {"seen from far off", Animator::kFarPoseDistance + 20, {0, 0, 1}, Animator::kUnseenEvery},
+        {"unseen near the eye", Animator::kNearUnseenDistance - 5, {0, 0, -1}, Animator::kUnseenEvery},
+        {"unseen farther off", Animator::kNearUnseenDistance + 5, {0, 0, -1}, Animator::kFarUnseenEvery},
+    };
+    for (const Case& c : cases) {
+        body->transform().SetPosition({0, 0, c.z});
+        LookFrom(c.looking);
+        Run(int(Animator::kFarUnseenEvery));  // into its place in the stagger
+        int steps = 0;
+        float last = anim->GetCurrentStateNormalizedTime();
+        const int frames = 6 * int(Animator::kFarUnseenEvery);
+        for (int i = 0; i < frames; ++i) {
+            Run(1);
+            float nt = anim->GetCurrentStateNormalizedTime();
+            steps += nt != last;
+            last = nt;
+        }
+        EXPECT_EQ(steps, frames / int(c.every)) << c.what;
+    }
+}
+
 TEST_F(CulledAnimator, AlwaysAnimateIgnoresTheViews) {
     anim->cullingMode = AnimatorCulling::AlwaysAnimate;
     LookFrom({0, 0, -1});

@@ -301,7 +301,7 @@ TEST_F(AICharacter, AWalkerNobodySeesThinksLessOftenUntilAViewTurnsToIt) {
         }
         return moving;
     };
-    const int every = kit::AICharacter::kFarThinkEvery;
+    const int every = kit::AICharacter::kUnseenThinkEvery;
     struct Case {
         const char* name;
         Vec3 forward;  // of the one view, from beside the player
@@ -320,7 +320,7 @@ TEST_F(AICharacter, AWalkerNobodySeesThinksLessOftenUntilAViewTurnsToIt) {
         if (k.everyFrame)
             EXPECT_EQ(moving, 10 * every);
         else
-            EXPECT_LE(moving, 11);
+            EXPECT_LE(moving, 11) << "a step on one frame of every " << every;
     }
     SetAnimViews(world, nullptr, 0);
 }
