@@ -263,11 +263,18 @@ void AICharacter::MoveTowards(Vec3 point, float level, float dt) {
 
 void AICharacter::Face(Vec3 direction, float dt) {
     if (direction.SqrLength() < 1e-8f) return;
-    Quat to = Quat::LookRotation(direction.Normalized());
+    const Vec3 dir = direction.Normalized();
+    // Walking straight on, already turned that way and nobody turned it since: nothing to do
+    // (most of a crowd's steps).
+    if (faced_ && engine::Dot(dir, facedDir_) > 0.99999f && transform().localRotation == facedLocal_) return;
+    Quat to = Quat::LookRotation(dir);
     Quat from = transform().rotation();
     float angle = engine::Angle(from, to);
     float step = turnSpeed * dt;
-    transform().SetRotation(angle <= step ? to : engine::Slerp(from, to, step / angle));
+    faced_ = angle <= step;
+    transform().SetRotation(faced_ ? to : engine::Slerp(from, to, step / angle));
+    facedDir_ = dir;
+    facedLocal_ = transform().localRotation;
 }
 
 void AICharacter::AddHealth(float amount) {

@@ -137,6 +137,9 @@ private:
     float fallTime_ = -1;  // running while >= 0 and below fallDuration
     engine::Quat fallFrom_, fallTo_;
     float speedLevel_ = 0;
+    bool faced_ = false;   // turned all the way to facedDir_, its own rotation then facedLocal_
+    engine::Vec3 facedDir_;
+    engine::Quat facedLocal_;
     std::minstd_rand rng_;
     float farTime_ = 0;       // seconds saved up between the thoughts of a far one
     unsigned farStagger_ = 0;  // which of the frames it thinks on

@@ -325,6 +325,26 @@ TEST_F(AICharacter, AWalkerNobodySeesThinksLessOftenUntilAViewTurnsToIt) {
     SetAnimViews(world, nullptr, 0);
 }
 
+// Walking straight on it does not turn again each step; turned by something else meanwhile,
+// it turns back to the way it walks.
+TEST_F(AICharacter, AWalkerTurnedAsideTurnsBackToItsWay) {
+    Player({0, 0, -20}, true);
+    kit::AICharacter* ai = Ai("walker", {0, 0, 0});
+    ai->waypoints = {{0, 0, 30}};
+    ai->minDetectDistance = 1;
+    ai->maxDetectDistance = 2;
+    ai->distanceToLoseTarget = 3;
+    auto heading = [&] {
+        Vec3 f = ai->transform().forward();
+        return Dot(Vec3{f.x, 0, f.z}.Normalized(), Vec3{0, 0, 1});
+    };
+    Step(20);
+    EXPECT_GT(heading(), 0.999f) << "facing the way it walks";
+    ai->transform().SetRotation(Quat::Euler(0, 90, 0));
+    Step(30);  // turning at 360 degrees a second: a quarter turn in 0.25 s
+    EXPECT_GT(heading(), 0.999f) << "turned back";
+}
+
 // Far off, nothing needs to touch a calm one: its body leaves the simulation a little beyond
 // where it starts thinking less (no flicker at the edge), and is back once within it.
 TEST_F(AICharacter, AFarOneParksItsBodyUntilThePlayerComesNear) {
