@@ -44,20 +44,22 @@ void AICharacter::RebuildPatrol() {
     if (route_.empty() && patrolPath)
         for (engine::GameObject* c : patrolPath->Children()) route_.push_back(c->transform().position());
     routeIndex_ = 0;
+    hasGoal_ = false;
     waitLeft_ = 0;
 }
 
 void AICharacter::Update() {
     float dt = engine::Time::deltaTime;
-    if (isDead) {
-        Fall(dt);
-        return;
-    }
     // Far off, the frames between its thoughts cost next to nothing: it does not even look
-    // again until the next one (the player cannot close the gap in those few frames).
+    // again until the next one (the player cannot close the gap in those few frames). Dying
+    // ends the wait.
     farTime_ += dt;
     if (farWait_ > 0) {
         --farWait_;
+        return;
+    }
+    if (isDead) {
+        Fall(dt);
         return;
     }
     const bool far = Far();
@@ -227,8 +229,11 @@ void AICharacter::Patrol(float dt) {
         return;
     }
     Vec3 goal;
-    if (!route_.empty()) {
-        goal = route_[routeIndex_ % route_.size()];
+    if (hasGoal_) {
+        goal = routeGoal_;
+    } else if (!route_.empty()) {
+        goal = routeGoal_ = route_[routeIndex_ % route_.size()];
+        hasGoal_ = true;
     } else {
         if (wanderRadius <= 0) return;
         if (!hasWanderPoint_) {
@@ -240,6 +245,7 @@ void AICharacter::Patrol(float dt) {
     if (Flat(goal - transform().position()).Length() <= kArrived) {
         if (!route_.empty()) {
             routeIndex_ = (routeIndex_ + 1) % route_.size();
+            hasGoal_ = false;
         } else {
             hasWanderPoint_ = false;
         }
@@ -302,6 +308,7 @@ void AICharacter::TakeDamage(float amount, engine::GameObject* attacker) {
 void AICharacter::Die() {
     if (isDead) return;
     isDead = true;
+    farWait_ = 0;  // it falls from the next frame on, far or not
     state = AIState::Dead;
     currentTarget.Reset();
     speedLevel_ = 0;

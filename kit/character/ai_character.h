@@ -29,6 +29,14 @@ namespace kit {
 enum class AIState : int { Patrol, Chase, Flee, Dead };
 
 class AICharacter : public engine::Component, public Damageable {
+    // What every frame reads, thinking or not, and what a patrolling thought reads first: side
+    // by side at the front, so the frames between a far one's thoughts touch one line of it.
+    int farWait_ = 0;          // frames before it looks again
+    float farTime_ = 0;        // seconds saved up between the thoughts of a far one
+    float waitLeft_ = 0;       // at a waypoint
+    bool hasGoal_ = false;     // routeGoal_ is the route's point routeIndex_
+    engine::Vec3 routeGoal_;
+
 public:
     // --- Detection (world units) ---
     float minDetectDistance = 3;     // noticed this close whatever way it faces
@@ -127,7 +135,6 @@ private:
     double nextPlayerSearch_ = 0;
     std::vector<engine::Vec3> route_;
     size_t routeIndex_ = 0;
-    float waitLeft_ = 0;
     engine::Vec3 home_;
     engine::Vec3 wanderPoint_;
     bool hasWanderPoint_ = false;
@@ -141,9 +148,7 @@ private:
     engine::Vec3 facedDir_;
     engine::Quat facedLocal_;
     std::minstd_rand rng_;
-    float farTime_ = 0;       // seconds saved up between the thoughts of a far one
     unsigned farStagger_ = 0;  // which of the frames it thinks on
-    int farWait_ = 0;          // frames before it looks again
     engine::Handle<engine::Animator> animator_;
     const void* speedParamFor_ = nullptr;  // the controller speedParam_ was found in
     int speedParam_ = -1;
