@@ -91,11 +91,18 @@ void AudioSystem::Stop(AudioSource& source) { Drop(&source, true); }
 
 void AudioSystem::Drop(const AudioSource* source, bool stopVoices) {
     Tick();
-    auto gone = std::stable_partition(voices_.begin(), voices_.end(),
-                                      [source](const Voice& v) { return v.source != source; });
-    if (stopVoices)
-        for (auto it = gone; it != voices_.end(); ++it) backend_->Stop(it->id);
-    voices_.erase(gone, voices_.end());
+    // The others keep their order, closed up in place (a stable partition would take a buffer
+    // from the heap each time a source falls silent).
+    size_t kept = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].source == source) {
+            if (stopVoices) backend_->Stop(voices_[i].id);
+        } else {
+            if (kept != i) voices_[kept] = std::move(voices_[i]);
+            ++kept;
+        }
+    }
+    voices_.erase(voices_.begin() + std::ptrdiff_t(kept), voices_.end());
 }
 
 bool AudioSystem::IsPlaying(const AudioSource& source) const {

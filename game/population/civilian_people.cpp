@@ -1,5 +1,6 @@
 #include "game/population/civilian_people.h"
 
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -8,6 +9,11 @@
 #include "kit/character/third_person_controller.h"
 
 namespace game {
+
+// The scream is found and read with the scene, not in the frame the first civilian is scared.
+void CivilianPeople::OnLoaded() {
+    if (!screamingClip.empty()) engine::Audio::LoadClip(screamingClip);
+}
 
 void CivilianPeople::Start() {
     aiContoller.Reset(GetComponent<kit::AICharacter>());
@@ -19,11 +25,11 @@ void CivilianPeople::Start() {
 }
 
 void CivilianPeople::CivilianStart_Running() {
-    const std::string who = "CivilianPeople on '" + gameObject().Path() + "'";
+    auto who = [&] { return "CivilianPeople on '" + gameObject().Path() + "'"; };  // for errors only
     if (!audio_Source)
-        engine::Log::Error(who + " has no audio_Source to scream with");
+        engine::Log::Error(who() + " has no audio_Source to scream with");
     else if (screamingClip.empty())
-        engine::Log::Error(who + " has no screamingClip");
+        engine::Log::Error(who() + " has no screamingClip");
     else
         audio_Source->PlayOneShot(screamingClip);
 

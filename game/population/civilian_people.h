@@ -30,6 +30,7 @@ public:
     engine::Handle<engine::AudioSource> audio_Source;       // own object's, on the first frame
     std::string screamingClip;                              // clip name (assets/audio)
 
+    void OnLoaded() override;
     void Start() override;
 
     // Scene events.
