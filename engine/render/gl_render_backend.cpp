@@ -707,6 +707,9 @@ bool GlRenderBackend::SunShadowPass(const SceneFrame& scene) {
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {
         auto& list = g.casters[size_t(shape)];
         list.clear();
+        // Room for all of the shape's: more casters coming near the player take no new memory.
+        if (list.capacity() < scene.instances[size_t(shape)].size())
+            list.reserve(std::max(scene.instances[size_t(shape)].size(), list.capacity() * 2));
         if (MeshShape(shape) == MeshShape::Plane) continue;  // the ground catches, it casts nothing
         const float shapeRadius = MeshBoundingRadius(MeshShape(shape));
         for (const MeshInstance& inst : scene.instances[size_t(shape)]) {

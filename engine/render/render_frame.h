@@ -72,6 +72,9 @@ inline const char* const kFontTexture = "@font";
 class Font;
 
 struct UiFrame {
+    // Quads a busy interface draws, made room for when the first one is built (at load): a
+    // screen that fills up mid-game then takes kept memory. Past it, room grows once.
+    static constexpr size_t kRoomQuads = 2048;
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
     const Font* font = nullptr;  // whose atlas kFontTexture means

@@ -71,6 +71,13 @@ void UiFrame::MergeBatches() {
     auto& groups = tGroups;
     auto& boxes = tBoxes;
     auto& next = tNext;
+    if (boxes.capacity() < kRoomQuads) {
+        groups.reserve(256);
+        boxes.reserve(kRoomQuads);
+        next.reserve(kRoomQuads);
+        tVertices.reserve(kRoomQuads * 6);  // swapped with the frame's own each time
+        tBatches.reserve(256);
+    }
     groups.clear();
     boxes.resize(quads);
     next.assign(quads, SIZE_MAX);

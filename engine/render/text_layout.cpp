@@ -86,6 +86,10 @@ void LayoutText(const Font& f, std::string_view utf8, Rect rect, const TextStyle
     out.bounds = {};
     auto& cps = tCodePoints;
     cps.clear();
+    if (cps.capacity() < 1024) {  // room for the longest texts, made on the first label (at load)
+        cps.reserve(1024);
+        tLines.reserve(64);
+    }
     DecodeUtf8(utf8, cps);
     float size = style.size;
     if (style.bestFit) {

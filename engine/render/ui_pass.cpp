@@ -140,6 +140,10 @@ thread_local TextCache tTexts;
 
 void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFrame& out) {
     out.font = font;
+    if (out.vertices.capacity() < UiFrame::kRoomQuads * 6) {
+        out.vertices.reserve(UiFrame::kRoomQuads * 6);
+        out.batches.reserve(256);
+    }
     // Plain quads are batches of their own, drawn without sampling: on a software rasteriser
     // the texture lookup was most of the interface's cost, and most of its pixels are plain.
     const std::string plain;

@@ -34,6 +34,13 @@ struct Keyed {
     const MeshInstance* instance;
 };
 
+// Room for twice `n` once `n` no longer fits: renderers switched on later (a jetpack's parts)
+// mostly find it made.
+template <class V>
+void MakeRoom(V& v, size_t n) {
+    if (v.capacity() < n) v.reserve(std::max(n * 2, v.capacity() * 2));
+}
+
 }  // namespace
 
 float FullyFoggedBeyond(const SceneLighting& l) {
@@ -69,14 +76,14 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
         const MeshShape shape = MeshShape(s);
         const float shapeRadius = MeshBoundingRadius(shape);
         const bool hasCoarse = shape != MeshShape::Box && shape != MeshShape::Plane;
-        // Room for every instance of the shape at each detail level: a view's lists grow only
-        // when the scene gains renderers, never as the camera turns to see more of them.
+        // Room for every instance of the shape at each detail level it has: a view's lists grow
+        // only when the scene gains renderers, never as the camera turns to see more of them.
         const size_t most = scene.instances[s].size();
-        for (auto& k : keyed) {
-            k.clear();
-            k.reserve(most);
+        for (auto& k : keyed) k.clear();
+        for (int lod = 0; lod < (hasCoarse ? kMeshLods : 1); ++lod) {
+            MakeRoom(keyed[size_t(lod)], most);
+            MakeRoom(out.List(shape, lod), most);
         }
-        for (int lod = 0; lod < kMeshLods; ++lod) out.List(shape, lod).reserve(most);
         for (const MeshInstance& inst : scene.instances[s]) {
             const float* m = inst.model;
             float sx = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
