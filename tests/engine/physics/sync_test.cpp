@@ -67,6 +67,78 @@ TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
         }
 }
 
+TEST_F(PhysicsSync, WallsDeepInTheSceneFollowEveryAncestor) {
+    // city / block / wall: two walls on one block (casts along +z at x = 0 and x = 5 first hit
+    // their front faces at z = 9), beside an object "other" at z = 5 the block may be put under.
+    struct Scene {
+        GameObject *city, *block, *other;
+        BoxCollider *left, *right;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        float left, right;                        // after the next step
+        std::function<void(Scene&)> then = {};    // a step later
+        float thenLeft = 0, thenRight = 0;
+    };
+    auto backToZero = [](Scene& s) { s.city->transform().localPosition.z = 0; };
+    const Case cases[] = {
+        {"unchanged", [](Scene&) {}, 9, 9},
+        {"top moved", [](Scene& s) { s.city->transform().localPosition.z = 5; }, 14, 14, backToZero, 9, 9},
+        {"top moved and back before the step",
+         [](Scene& s) {
+             s.city->transform().localPosition.z = 5;
+             s.city->transform().localPosition.z = 0;
+         },
+         9, 9},
+        {"top turned away", [](Scene& s) { s.city->transform().SetEulerAngles({0, 90, 0}); }, -1, -1},
+        {"block scaled", [](Scene& s) { s.block->transform().localScale = {1, 1, 2}; }, 18, 18},
+        {"one wall moved, the other stays", [](Scene& s) { s.left->transform().localPosition.z = 15; }, 14, 9},
+        {"block put under the other object, same local pose",
+         [](Scene& s) { s.block->SetParent(s.other, false); }, 14, 14},
+        {"block taken out from under the top, which then moves",
+         [](Scene& s) { s.block->SetParent(nullptr); },
+         9, 9, [](Scene& s) { s.city->transform().localPosition.z = 5; }, 9, 9},
+    };
+    for (const Case& c : cases) {
+        world.DestroyScene();
+        Scene s;
+        s.city = Object("city", {0, 0, 0});
+        s.block = Object("block", {0, 0, 0}, s.city);
+        s.other = Object("other", {0, 0, 5});
+        s.left = Object("left", {0, 0, 10}, s.block)->AddComponent<BoxCollider>();
+        s.right = Object("right", {5, 0, 10}, s.block)->AddComponent<BoxCollider>();
+        s.left->size = s.right->size = {2, 2, 2};
+        Step(2);
+        ASSERT_NEAR(HitZ(), 9, 1e-3f) << c.name;
+        c.change(s);
+        Step();
+        EXPECT_NEAR(HitZ(), c.left, 1e-3f) << c.name << " (left)";
+        EXPECT_NEAR(HitZ({5, 0, 0}), c.right, 1e-3f) << c.name << " (right)";
+        if (c.then) c.then(s);
+        Step();
+        EXPECT_NEAR(HitZ(), c.then ? c.thenLeft : c.left, 1e-3f) << c.name << " (left) a step later";
+        EXPECT_NEAR(HitZ({5, 0, 0}), c.then ? c.thenRight : c.right, 1e-3f) << c.name << " (right) a step later";
+    }
+}
+
+TEST_F(PhysicsSync, ABlockDestroyedAndANewOneBuiltIsWhereTheNewOneIs) {
+    // Objects come and go in the same memory: a new block must never pass for the old one.
+    GameObject* city = Object("city", {0, 0, 0});
+    for (int round = 0; round < 6; ++round) {
+        GameObject* block = Object("block", {0, 0, float(round)}, city);
+        Object("wall", {0, 0, 10.f + round}, block)->AddComponent<BoxCollider>()->size = {2, 2, 2};
+        Step();
+        EXPECT_NEAR(HitZ(), 9 + round, 1e-3f) << "round " << round;
+        block->transform().localPosition.z += 1;
+        Step();
+        EXPECT_NEAR(HitZ(), 10 + round, 1e-3f) << "round " << round << " after the block moved";
+        world.Destroy(block);
+        Step();
+        EXPECT_FLOAT_EQ(HitZ(), -1) << "round " << round << " after the block went";
+    }
+}
+
 TEST_F(PhysicsSync, KinematicBodyMovedIsWhereACastLooksAtOnceAfterASync) {
     SphereCollider* ball = Visitor("ball", {0, 0, 10}, 1);
     Step(2);
