@@ -38,6 +38,7 @@ LANDMARKS = {
     "Cranes": (187, -60),
 }
 CRANES = [(187, -40), (187, -75), (187, -140)]
+PLAZA_PAVING = (-LM.PAVING_HALF, -LM.PAVING_HALF, LM.PAVING_HALF, LM.PAVING_HALF)
 POND_RADIUS = 11
 
 
@@ -50,24 +51,33 @@ def ground():
     # The country round the city, a frame about it rather than a sheet under it.
     for k, piece in enumerate(L.uncovered((-600, -600, 600, 600), [(-edge, -edge, edge, edge)])):
         out.append(flat("Outskirts%d" % (k + 1), "#6f8a5c", piece, -0.05))
-    # The pavement, round the park's lawn (which lies on the same ground).
-    lawn = park_lawn()
-    for k, piece in enumerate(L.uncovered((-edge, -edge, edge, edge), [inset(lawn, 0.5)])):
+    # The pavement, round what lies on the same ground or over it: the park's lawn, the roads,
+    # the blocks' lots and the old town's square. It is left as the kerbside strips and the
+    # blocks without a lot of their own.
+    lots = block_lots()
+    covers = [park_lawn()] + [rect for _, rect in road_runs()] + [rect for _, _, rect in lots] + [PLAZA_PAVING]
+    for k, piece in enumerate(L.uncovered((-edge, -edge, edge, edge), [inset(r, 0.5) for r in covers])):
         out.append(flat("Pavement%d" % (k + 1), PAVEMENT, piece, 0))
     out += [obj("Ground", [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
                 scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
             # The bay: the water runs from the harbour wall out past the city's east wall.
             shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.03, 0), (10, 1, 60))]
-    n = 0
+    for n, (colour, (cx, cz, side), _) in enumerate(lots):
+        out.append(shape("Lot%02d" % (n + 1), "Plane", colour, (cx, 0.015, cz), (side / 10, 1, side / 10)))
+    return obj("Land", [], out)
+
+
+def block_lots():
+    """Each block's lot: (colour, (centre x, centre z, side), rect), for the blocks that have one."""
+    out = []
     for (x0, z0, x1, z1) in L.blocks():
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         colour = GROUND_OF[L.district(cx, cz)]
         if colour is None or L.in_park(cx, cz):
             continue
-        n += 1
         side = (x1 - x0) - 2 * L.SETBACK + 2
-        out.append(shape("Lot%02d" % n, "Plane", colour, (cx, 0.015, cz), (side / 10, 1, side / 10)))
-    return obj("Land", [], out)
+        out.append((colour, (cx, cz, side), (cx - side / 2, cz - side / 2, cx + side / 2, cz + side / 2)))
+    return out
 
 
 def flat(name, colour, rect, y):
@@ -81,8 +91,8 @@ def inset(rect, by):
     return (x0 + by, z0 + by, x1 - by, z1 - by)
 
 
-def roads():
-    """Asphalt in straight runs (consecutive segments merged), a centre line, zebras downtown."""
+def road_runs():
+    """The asphalt's straight runs (consecutive segments merged): ((along_x, line, t0, t1), rect)."""
     runs = []
     for line in L.LINES:
         for along_x in (True, False):
@@ -99,7 +109,7 @@ def roads():
                     runs.append((along_x, line, start, t))
                     start = None
     out = []
-    for i, (along_x, line, t0, t1) in enumerate(runs):
+    for along_x, line, t0, t1 in runs:
         # Runs reach out over the crossings at their ends.
         t0 -= L.STREET_HALF
         t1 += L.STREET_HALF
@@ -107,6 +117,16 @@ def roads():
             t0 = -L.HALF + 8
         if t1 > L.HALF - 8:
             t1 = L.HALF - 8
+        w = L.STREET_HALF
+        rect = (t0, line - w, t1, line + w) if along_x else (line - w, t0, line + w, t1)
+        out.append(((along_x, line, t0, t1), rect))
+    return out
+
+
+def roads():
+    """Asphalt in straight runs, a centre line, zebras downtown."""
+    out = []
+    for i, ((along_x, line, t0, t1), _) in enumerate(road_runs()):
         mid, length = (t0 + t1) / 2, t1 - t0
         w = 2 * L.STREET_HALF
         if along_x:

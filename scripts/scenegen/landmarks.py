@@ -126,7 +126,7 @@ def lighthouse(x, z):
 
 def fountain_square():
     """The old town's square: lawns, paths, the fountain, trees and benches."""
-    kids = [shape("Paving", "Plane", "#d6cfc2", (0, 0.015, 0), (2.8, 1, 2.8)),
+    kids = [shape("Paving", "Plane", "#d6cfc2", (0, 0.015, 0), (PAVING_HALF / 5, 1, PAVING_HALF / 5)),
             shape("LawnNE", "Plane", "#5e8f4c", (8.5, 0.05, 8.5), (0.9, 1, 0.9)),
             shape("LawnSE", "Plane", "#5e8f4c", (8.5, 0.05, -8.5), (0.9, 1, 0.9)),
             shape("LawnSW", "Plane", "#5e8f4c", (-8.5, 0.05, -8.5), (0.9, 1, 0.9)),
@@ -145,6 +145,7 @@ def fountain_square():
     return obj("Plaza", [], kids)
 
 
+PAVING_HALF = 14   # the square's paving, about the fountain
 SQUARE_TREES = [(-9, -9), (9, -9), (9, 9), (-11, -4), (11, 4), (4, -11), (-4, 11)]
 SQUARE_BENCHES = [(-9.5, 3, 90), (9.5, -3, -90), (3, 9.5, 180), (-3, -9.5, 0)]
 

@@ -111,8 +111,9 @@ void FlatPlanes(const nlohmann::json& o, engine::Vec3 at, engine::Vec3 scale, st
     for (const auto& c : o.value("children", nlohmann::json::array())) FlatPlanes(c, at, scale, out);
 }
 
-// The ground is cut so no layer of it lies buried under another (the rasteriser would fill it
-// for nothing), and the cuts leave no gap where the sky shows through.
+// The ground is cut so no layer of it (the country, the pavement, the lawn, a lot, a road) lies
+// buried under another (the rasteriser would fill it for nothing), and the cuts leave no gap
+// where the sky shows through.
 TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
     std::ifstream in(kScenes + "/GamePlay.json");
     nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
@@ -141,17 +142,22 @@ TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         for (size_t j = 0; j + 1 < zs.size(); ++j) {
             const float x = (xs[i] + xs[i + 1]) / 2, z = (zs[j] + zs[j + 1]) / 2;
-            int over = 0, bases = 0;
+            int over = 0, bases = 0, lots = 0, roads = 0;
             for (const Layer& l : layers)
                 if (l.x0 < x && x < l.x1 && l.z0 < z && z < l.z1) {
                     ++over;
                     bases += base(l);
+                    lots += l.name.rfind("Lot", 0) == 0;
+                    roads += l.name.rfind("Road", 0) == 0;
                 }
             if (!over && ++gaps <= 5) ADD_FAILURE() << "the sky shows through the ground at (" << x << ", " << z << ")";
             // Where two pieces meet they overlap a little, so no pixel between them is left out.
+            // Roads cross roads; a line or a path may lie on any of them.
             const bool seam = xs[i + 1] - xs[i] < 1.1f || zs[j + 1] - zs[j] < 1.1f;
-            if (bases > 1 && !seam && ++buried <= 5)
-                ADD_FAILURE() << bases << " base layers one under another at (" << x << ", " << z << ")";
+            const int ground = bases + lots + (roads > 0);
+            if (ground > 1 && !seam && ++buried <= 5)
+                ADD_FAILURE() << bases << " base layers, " << lots << " lots and " << roads
+                              << " roads one under another at (" << x << ", " << z << ")";
         }
     EXPECT_EQ(gaps, 0);
     EXPECT_EQ(buried, 0);
