@@ -43,8 +43,15 @@ POND_RADIUS = 11
 
 
 # --- Ground and roads ------------------------------------------------------------------------
-def ground():
-    """The ground's layers, none buried under another: each is cut round what covers it."""
+def building_footprints():
+    """The rectangles (x0, z0, x1, z1) the buildings placed so far stand on, those big enough to
+    be worth a hole in the ground under them (not a container or a kerb tree)."""
+    return [(x - hw, z - hd, x + hw, z + hd) for x, z, hw, hd in L.SOLIDS if hw >= 2 and hd >= 2]
+
+
+def ground(footprints):
+    """The ground's layers, none buried under another: each is cut round what covers it, and none
+    lies under a building, where nothing shows it."""
     size = 2 * L.HALF
     edge = size / 2 + 2   # the pavement reaches a little past the walls
     out = []
@@ -56,15 +63,23 @@ def ground():
     # blocks without a lot of their own.
     lots = block_lots()
     covers = [park_lawn()] + [rect for _, rect in road_runs()] + [rect for _, _, rect in lots] + [PLAZA_PAVING]
+    covers += [f for f in footprints if not any(inside(f, lot) for _, _, lot in lots)]
     for k, piece in enumerate(L.uncovered((-edge, -edge, edge, edge), [inset(r, 0.5) for r in covers])):
         out.append(flat("Pavement%d" % (k + 1), PAVEMENT, piece, 0))
     out += [obj("Ground", [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
                 scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
             # The bay: the water runs from the harbour wall out past the city's east wall.
             shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.03, 0), (10, 1, 60))]
-    for n, (colour, (cx, cz, side), _) in enumerate(lots):
-        out.append(shape("Lot%02d" % (n + 1), "Plane", colour, (cx, 0.015, cz), (side / 10, 1, side / 10)))
+    for n, (colour, _, lot) in enumerate(lots):
+        holes = [inset(f, 0.5) for f in footprints if inside(f, lot)]
+        for k, piece in enumerate(L.uncovered(lot, holes)):
+            out.append(flat("Lot%02d_%d" % (n + 1, k + 1), colour, piece, 0.015))
     return obj("Land", [], out)
+
+
+def inside(a, b):
+    """Whether rectangle a lies within rectangle b."""
+    return b[0] <= a[0] and b[1] <= a[1] and a[2] <= b[2] and a[3] <= b[3]
 
 
 def block_lots():
@@ -411,7 +426,9 @@ def walls():
 
 def city(rng):
     L.reset()
-    kids = [ground(), roads(), buildings(rng), park(rng), landmarks(), props(), quay(), walls()]
+    built = buildings(rng)
+    # The ground is cut round the buildings' footprints, so it is laid once they stand.
+    kids = [ground(building_footprints()), roads(), built, park(rng), landmarks(), props(), quay(), walls()]
     L.solid(L.QUAY + 0.15, 0, 0.2, 2 * L.HALF)
     # Nothing in the city moves: the renderer merges its boxes and planes once.
     return obj("City", [{"type": "StaticGeometry"}], kids)

@@ -111,17 +111,40 @@ void FlatPlanes(const nlohmann::json& o, engine::Vec3 at, engine::Vec3 scale, st
     for (const auto& c : o.value("children", nlohmann::json::array())) FlatPlanes(c, at, scale, out);
 }
 
+// The footprints of the buildings' solid boxes as the file places them (turned by multiples of
+// 90 degrees about the vertical at most).
+void Footprints(const nlohmann::json& o, engine::Vec3 at, float yaw, std::vector<Layer>& out) {
+    engine::Vec3 p{0, 0, 0}, s{1, 1, 1};
+    if (o.contains("position")) p = {o["position"][0].get<float>(), o["position"][1].get<float>(), o["position"][2].get<float>()};
+    if (o.contains("scale")) s = {o["scale"][0].get<float>(), o["scale"][1].get<float>(), o["scale"][2].get<float>()};
+    const bool turned = std::lround(yaw / 90) % 2 != 0;
+    at = {at.x + (turned ? p.z : p.x), 0, at.z + (turned ? p.x : p.z)};  // parents here are unscaled
+    if (o.contains("rotation")) yaw += o["rotation"][1].get<float>();
+    const bool across = std::lround(yaw / 90) % 2 != 0;
+    const float hx = (across ? s.z : s.x) / 2, hz = (across ? s.x : s.z) / 2;
+    for (const auto& c : o.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "BoxCollider" && !c.contains("size") && !c.contains("center"))
+            out.push_back({o.value("name", ""), at.x - hx, at.z - hz, at.x + hx, at.z + hz});
+    if (o.contains("scale")) return;  // children of a scaled box are its details
+    for (const auto& c : o.value("children", nlohmann::json::array())) Footprints(c, at, yaw, out);
+}
+
 // The ground is cut so no layer of it (the country, the pavement, the lawn, a lot, a road) lies
 // buried under another (the rasteriser would fill it for nothing), and the cuts leave no gap
-// where the sky shows through.
+// where the sky shows through: none but under a building, which hides it.
 TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
     std::ifstream in(kScenes + "/GamePlay.json");
     nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(scene.is_discarded());
-    std::vector<Layer> layers;
+    std::vector<Layer> layers, buildings;
     for (const auto& o : scene["objects"])
-        if (o.value("name", "") == "City") FlatPlanes(o, {0, 0, 0}, {1, 1, 1}, layers);
+        if (o.value("name", "") == "City") {
+            FlatPlanes(o, {0, 0, 0}, {1, 1, 1}, layers);
+            for (const auto& c : o["children"])
+                if (c.value("name", "") == "Buildings") Footprints(c, {0, 0, 0}, 0, buildings);
+        }
     ASSERT_FALSE(layers.empty());
+    ASSERT_GT(buildings.size(), 100u);
     auto base = [](const Layer& l) {
         return l.name.rfind("Outskirts", 0) == 0 || l.name.rfind("Pavement", 0) == 0 || l.name == "Lawn";
     };
@@ -150,7 +173,11 @@ TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
                     lots += l.name.rfind("Lot", 0) == 0;
                     roads += l.name.rfind("Road", 0) == 0;
                 }
-            if (!over && ++gaps <= 5) ADD_FAILURE() << "the sky shows through the ground at (" << x << ", " << z << ")";
+            const bool built = std::any_of(buildings.begin(), buildings.end(), [&](const Layer& b) {
+                return b.x0 < x && x < b.x1 && b.z0 < z && z < b.z1;
+            });
+            if (!over && !built && ++gaps <= 5)
+                ADD_FAILURE() << "the sky shows through the ground at (" << x << ", " << z << ")";
             // Where two pieces meet they overlap a little, so no pixel between them is left out.
             // Roads cross roads; a line or a path may lie on any of them.
             const bool seam = xs[i + 1] - xs[i] < 1.1f || zs[j + 1] - zs[j] < 1.1f;
