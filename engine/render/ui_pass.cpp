@@ -83,12 +83,13 @@ struct TextCache {
     bool warmed = false;
 
     // Room made once, on the first interface frame (at load): labels that appear mid-game, and
-    // texts typed a letter at a time, then take kept memory instead of asking for more.
+    // texts typed a letter at a time, then take kept memory instead of asking for more. A night
+    // of the shipped game draws more than 48 different labels; each entry is about 3 KB.
     void Warm() {
         warmed = true;
         entries.reserve(512);
         spare.reserve(512);
-        for (int i = 0; i < 48; ++i) {
+        for (int i = 0; i < 160; ++i) {
             Map scratch;
             auto& e = scratch[nullptr];
             e.text.reserve(96);
