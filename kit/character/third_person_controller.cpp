@@ -200,10 +200,10 @@ void ThirdPersonController::Attack() {
         float dist;
     };
     std::vector<Target> inReach;
-    for (engine::Component* c : world().AllComponents()) {
-        if (!c || c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-        auto* d = dynamic_cast<Damageable*>(c);
-        if (!d || d == this || d->IsDead()) continue;
+    for (Damageable* d : Damageable::All()) {
+        auto* c = dynamic_cast<engine::Component*>(d);
+        if (!c || d == this || &c->world() != &world() || c->IsDestroyed() || !c->IsActiveAndEnabled() || d->IsDead())
+            continue;
         Vec3 to = c->transform().position() - me;
         to.y = 0;
         const float dist = to.Length();

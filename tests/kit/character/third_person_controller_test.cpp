@@ -283,6 +283,26 @@ TEST_F(Character, MeleeHitsOnlyWhatIsInFrontAndInReach) {
     EXPECT_FLOAT_EQ(ais[2]->currentHealth, 100);
 }
 
+// A blow looks among the damageables that exist, of every world: only its own world's count.
+TEST_F(Character, APunchHurtsWhatIsInReachInItsOwnWorldOnly) {
+    struct Dummy : Component, kit::Damageable {
+        int hits = 0;
+        void TakeDamage(float, GameObject*) override { ++hits; }
+        bool IsDead() const override { return false; }
+    };
+    Floor();
+    kit::ThirdPersonController* c = Player({0, 0, 0});
+    Dummy* here = Object("here", {0, 0, 1.2f})->AddComponent<Dummy>();
+    engine::World other;
+    GameObject* there = other.CreateObject("there");
+    there->transform().SetPosition({0, 0, 1.2f});
+    Dummy* away = there->AddComponent<Dummy>();
+    Step(2);
+    c->Attack();
+    EXPECT_EQ(here->hits, 1);
+    EXPECT_EQ(away->hits, 0);
+}
+
 // A lone crook beside the hero is punched without turning the view: the hero turns to it.
 // One behind, or one out of reach, is not.
 TEST_F(Character, APunchTurnsToTheNearestTargetAheadWithinReach) {
