@@ -66,6 +66,9 @@ public:
     void StartRoutine(Routine routine);
     void StopAllRoutines();
     int RunningRoutines() const { return int(routines_.size()); }
+    // A component that starts routines mid-game makes room for them at load (OnLoaded), so the
+    // first one started in play takes no memory from the heap.
+    void ReserveRoutines(size_t n) { routines_.reserve(n); }
 
     // The registered type of this component (nullptr if unregistered).
     const TypeInfo* Type() const;

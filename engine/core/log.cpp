@@ -19,6 +19,8 @@ struct LogState {
     long maxBytes = 0;
     long bytes = 0;  // in the file so far
     bool held = false;
+    LogLine line{LogLevel::Info, std::string()};
+    bool writing = false;  // sinks are being called
 };
 
 void Rotate(LogState& s) {
@@ -65,8 +67,15 @@ void Log::Write(LogLevel level, std::string_view text) {
         if (s.bytes > s.maxBytes) Rotate(s);
     }
     if (s.sinks.empty()) return;
-    LogLine line{level, std::string(text)};
+    // One line serves every write and keeps its room; a sink that logs in turn gets one of its own.
+    LogLine nested;
+    LogLine& line = s.writing ? nested : s.line;
+    const bool outer = !s.writing;
+    s.writing = true;
+    line.level = level;
+    line.text.assign(text);
     for (auto& [id, sink] : s.sinks) sink(line);
+    if (outer) s.writing = false;
 }
 
 int Log::AddSink(Sink sink) {
@@ -102,28 +111,46 @@ bool Log::SetFile(const std::string& path, long maxBytes) {
 void Log::HoldFile(bool held) { State().held = held; }
 
 LogCapture::LogCapture() {
-    lines_.reserve(2 * limit_);
-    id_ = Log::AddSink([this](const LogLine& line) {
-        // A long run keeps its latest lines only: past twice the window the older half goes.
-        if (lines_.size() >= 2 * limit_) lines_.erase(lines_.begin(), lines_.begin() + std::ptrdiff_t(lines_.size() - limit_));
-        lines_.push_back(line);
-    });
+    text_.reserve(1 << 18);
+    lines_.reserve(1 << 12);
+    id_ = Log::AddSink([this](const LogLine& line) { Add(line); });
 }
 
 LogCapture::~LogCapture() { Log::RemoveSink(id_); }
 
+void LogCapture::Add(const LogLine& line) {
+    // A long run keeps its latest lines only: past twice the window the older ones go, and the
+    // texts kept move to the front of the buffer.
+    if (lines_.size() >= 2 * limit_) {
+        const size_t drop = lines_.size() - limit_;
+        const size_t from = lines_[drop].offset;
+        text_.erase(0, from);
+        lines_.erase(lines_.begin(), lines_.begin() + std::ptrdiff_t(drop));
+        for (Entry& e : lines_) e.offset -= from;
+    }
+    lines_.push_back({line.level, text_.size(), line.text.size()});
+    text_.append(line.text);
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+    std::vector<LogLine> out;
+    out.reserve(lines_.size());
+    for (const Entry& e : lines_) out.push_back({e.level, std::string(Text(e))});
+    return out;
+}
+
 bool LogCapture::Has(std::string_view text) const { return Count(text) > 0; }
 
 bool LogCapture::Contains(std::string_view text) const {
-    for (auto& l : lines_)
-        if (l.text.find(text) != std::string::npos) return true;
+    for (const Entry& e : lines_)
+        if (Text(e).find(text) != std::string_view::npos) return true;
     return false;
 }
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;
-    for (auto& l : lines_)
-        if (l.text == text) ++n;
+    for (const Entry& e : lines_)
+        if (Text(e) == text) ++n;
     return n;
 }
 

@@ -40,7 +40,7 @@ public:
     static const char* LevelName(LogLevel level);
 };
 
-// Keeps every line written while it lives; tests read them back.
+// Keeps every line written while it lives; tests and play scripts read them back.
 class LogCapture {
 public:
     LogCapture();
@@ -49,19 +49,29 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     // The latest lines, oldest first: at least the last `limit` of them are kept (default 10000,
-    // at most twice that), so a long run's memory stays bounded.
-    const std::vector<LogLine>& Lines() const { return lines_; }
-    void SetLimit(size_t limit) {
-        limit_ = limit > 0 ? limit : 1;
-        lines_.reserve(std::min<size_t>(2 * limit_, 1 << 15));  // room up front: a line seldom grows it
-    }
+    // at most twice that), so a long run's memory stays bounded. A copy, made when asked.
+    std::vector<LogLine> Lines() const;
+    void SetLimit(size_t limit) { limit_ = limit > 0 ? limit : 1; }
     bool Has(std::string_view text) const;       // a line equals text
     bool Contains(std::string_view text) const;  // a line contains text
     int Count(std::string_view text) const;      // lines equal to text
-    void Clear() { lines_.clear(); }
+    void Clear() {
+        text_.clear();
+        lines_.clear();
+    }
 
 private:
-    std::vector<LogLine> lines_;
+    // The texts sit end to end in one buffer that keeps its room, so a line logged in play
+    // takes nothing from the heap once the buffer has grown to the window.
+    struct Entry {
+        LogLevel level;
+        size_t offset, length;
+    };
+    void Add(const LogLine& line);
+    std::string_view Text(const Entry& e) const { return std::string_view(text_).substr(e.offset, e.length); }
+
+    std::string text_;
+    std::vector<Entry> lines_;
     size_t limit_ = 10000;
     int id_;
 };

@@ -10,9 +10,11 @@
 
 namespace game {
 
-// The scream is found and read with the scene, not in the frame the first civilian is scared.
+// The scream is found and read with the scene, not in the frame the first civilian is scared;
+// the calming check (which starts its next round before it ends) has its room too.
 void CivilianPeople::OnLoaded() {
     if (!screamingClip.empty()) engine::Audio::LoadClip(screamingClip);
+    ReserveRoutines(2);
 }
 
 void CivilianPeople::Start() {

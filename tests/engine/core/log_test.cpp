@@ -92,11 +92,20 @@ TEST(LogCaptureTest, KeepsAWindowOfTheLatestLines) {
     engine::Log::SetStderr(false);
     engine::LogCapture log;
     log.SetLimit(3);
-    for (int i = 0; i < 20; ++i) Log::Info("line " + std::to_string(i));
+    // Texts of different lengths: what is kept moves up its buffer each time old lines go.
+    auto text = [](int i) { return "line " + std::string(size_t(i % 4) * 7, '-') + std::to_string(i); };
+    for (int i = 0; i < 20; ++i) i % 3 ? Log::Info(text(i)) : Log::Warning(text(i));
     engine::Log::SetStderr(true);
-    ASSERT_GE(log.Lines().size(), 3u);
-    EXPECT_LE(log.Lines().size(), 6u);
-    EXPECT_EQ(log.Lines().back().text, "line 19");
-    EXPECT_TRUE(log.Has("line 17"));
-    EXPECT_FALSE(log.Has("line 0"));
+    const std::vector<engine::LogLine> lines = log.Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_LE(lines.size(), 6u);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int i = 20 - int(lines.size()) + int(k);
+        EXPECT_EQ(lines[k].text, text(i));
+        EXPECT_EQ(lines[k].level, i % 3 ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    }
+    EXPECT_TRUE(log.Has(text(17)));
+    EXPECT_TRUE(log.Contains("-19"));
+    EXPECT_FALSE(log.Has(text(0)));
+    EXPECT_FALSE(log.Contains("line 0"));
 }
