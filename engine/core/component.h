@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
+#include "engine/core/slot_list.h"
 
 namespace engine {
 
@@ -66,8 +67,8 @@ public:
     void StartRoutine(Routine routine);
     void StopAllRoutines();
     int RunningRoutines() const { return int(routines_.size()); }
-    // A component that starts routines mid-game makes room for them at load (OnLoaded), so the
-    // first one started in play takes no memory from the heap.
+    // A few routines at once fit in the component itself; one that runs more of them at once
+    // mid-game makes room for them at load (OnLoaded), so none takes memory from the heap.
     void ReserveRoutines(size_t n) { routines_.reserve(n); }
 
     // The registered type of this component (nullptr if unregistered).
@@ -97,7 +98,7 @@ private:
     size_t index_ = 0;  // place in the world's component list
     uint32_t phaseSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // place in each pass's list
     mutable const TypeInfo* type_ = nullptr;
-    std::vector<uint32_t> routines_;  // scheduler slots owned by this component
+    SlotList routines_;  // scheduler slots owned by this component
     std::shared_ptr<Lifetime> life_ = std::make_shared<Lifetime>();
 };
 

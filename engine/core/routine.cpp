@@ -15,8 +15,16 @@ namespace {
 // Free frames per size class of 64 bytes, up to 2 KiB; bigger frames go to the heap each time.
 // Per thread, so no locking; a frame freed on another thread simply joins that thread's list.
 // Under AddressSanitizer every frame goes to the heap, so a use after the end is still caught.
+//
+// A class that runs dry is refilled with a whole slab of frames in one allocation, and the
+// scheduler stocks the small classes when it is made. Frames taken one at a time would grow
+// the pool in play each time more routines of a size than ever before are alive at once (a
+// crowd's calming checks all running after a fight), however many were made and let go at
+// load: those only ever filled the pool up to the most that were alive together then.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 32;
+constexpr std::size_t kSlabBytes = 16 * 1024;
+constexpr std::size_t kStockedClasses = 8;  // frames up to 512 bytes: nearly every routine
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kRecycleFrames = false;
 #else
@@ -28,17 +36,35 @@ struct FreeFrame {
 thread_local FreeFrame* freeFrames[kFrameClasses];  // trivially destroyed: frames may end late
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }  // 1 and up
+
+// One allocation carved into frames of class c, all put on its free list. Slabs are kept for
+// the thread's life, as the frames on the lists always were.
+void AddSlab(std::size_t c) {
+    const std::size_t bytes = c * kFrameGrain, count = std::max<std::size_t>(1, kSlabBytes / bytes);
+    auto* slab = static_cast<unsigned char*>(::operator new(bytes * count));
+    FreeFrame*& head = freeFrames[c - 1];
+    for (std::size_t i = count; i-- > 0;) {
+        auto* f = reinterpret_cast<FreeFrame*>(slab + i * bytes);
+        f->next = head;
+        head = f;
+    }
+}
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = FrameClass(size);
     if (!kRecycleFrames || c == 0 || c > kFrameClasses) return ::operator new(size);
     FreeFrame*& head = freeFrames[c - 1];
-    if (FreeFrame* f = head) {
-        head = f->next;
-        return f;
-    }
-    return ::operator new(c * kFrameGrain);
+    if (!head) AddSlab(c);
+    FreeFrame* f = head;
+    head = f->next;
+    return f;
+}
+
+void Routine::StockFrames() {
+    if (!kRecycleFrames) return;
+    for (std::size_t c = 1; c <= kStockedClasses; ++c)
+        if (!freeFrames[c - 1]) AddSlab(c);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -98,6 +124,7 @@ void WaitUntil::await_suspend(Routine::Handle h) const {
 }
 
 RoutineScheduler::RoutineScheduler() {
+    Routine::StockFrames();
     due_.reserve(256);
     thisFrame_.reserve(256);
     nextFrame_.reserve(256);
@@ -161,8 +188,7 @@ void RoutineScheduler::Kill(uint32_t slot) {
     free_.push_back(slot);
     --live_;
     if (owner) {
-        auto& r = owner->routines_;
-        r.erase(std::remove(r.begin(), r.end(), slot), r.end());
+        owner->routines_.Remove(slot);
     }
     h.destroy();
 }

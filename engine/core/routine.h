@@ -34,6 +34,10 @@ public:
     };
     using Handle = std::coroutine_handle<promise_type>;
 
+    // Fills the frame pool of this thread for the common frame sizes, if empty (the scheduler
+    // does it when made, so routines started in play find their frames ready).
+    static void StockFrames();
+
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }

@@ -204,3 +204,18 @@ TEST(RoutineFrames, RecycledFramesOfEverySizeKeepTheirOwnState) {
     EXPECT_EQ(s->done, started);
     EXPECT_EQ(s->RunningRoutines(), 0);
 }
+
+TEST(RoutineFrames, MoreFramesOfOneSizeAliveThanASlabHoldsKeepTheirState) {
+    // Hundreds of same-size routines waiting at once take frames from several slabs; every one
+    // must keep its own state, and the component's list of them must grow past its inline room.
+    World world;
+    auto* s = world.CreateObject("s")->AddComponent<Sized>();
+    world.Frame(1 / 60.f);
+    constexpr int kAlive = 600;
+    for (int i = 0; i < kAlive; ++i) s->StartRoutine(s->Hold<100>(2 + i % 3, static_cast<unsigned char>(i % 251 + 1)));
+    EXPECT_EQ(s->RunningRoutines(), kAlive);
+    for (int i = 0; i < 6; ++i) world.Frame(1 / 60.f);
+    EXPECT_EQ(s->bad, std::vector<std::string>{});
+    EXPECT_EQ(s->done, kAlive);
+    EXPECT_EQ(s->RunningRoutines(), 0);
+}
