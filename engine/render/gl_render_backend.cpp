@@ -768,7 +768,11 @@ bool GlRenderBackend::SceneTarget(int w, int h) {
         glGenRenderbuffers(1, &g.sceneDepth);
     }
     glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Stored as the window stores its pixels (blue first): llvmpipe then puts the target on the
+    // window by its "linear" copy, a row copy or a nearest stretch at 0.3-0.8 ms, instead of a
+    // shaded quad at 1.6-2.9 ms. An unsized internal format lets the driver pick its storage by
+    // the pixel layout given; GL_RGBA8 would be kept red first.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
