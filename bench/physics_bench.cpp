@@ -106,7 +106,7 @@ public:
     Rigidbody* rb = nullptr;
     void FixedUpdate() override {
         if (rb->isKinematic) {
-            transform().localPosition.x += City::Heading(index, *step) * kDt;
+            transform().SetLocalPosition(transform().localPosition() + Vec3{City::Heading(index, *step) * kDt, 0, 0});
             return;
         }
         Vec3 v = rb->velocity();

@@ -37,11 +37,11 @@ void BuildShowcase(World& w) {
     sun->AddComponent<Light>();
     GameObject* cam = w.CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {0, 12, -30};
+    cam->transform().SetLocalPosition({0, 12, -30});
     cam->transform().LookAt({0, 0, 40});
     cam->AddComponent<Camera>();
     GameObject* ground = w.CreateObject("Ground");
-    ground->transform().localScale = {40, 1, 40};
+    ground->transform().SetLocalScale({40, 1, 40});
     auto* g = ground->AddComponent<MeshRenderer>();
     g->mesh = MeshShape::Plane;
     g->color = {0.35f, 0.55f, 0.3f, 1};
@@ -58,8 +58,8 @@ void AddCity(World& w, int count) {
         int gx = i % 40, gz = i / 40;
         MeshShape s = mix[i % 10];
         float h = s == MeshShape::Box ? 2.f + float((i * 37) % 11) : 1.5f;
-        o->transform().localPosition = {float(gx - 20) * 5.f, h * 0.5f, float(gz) * 5.f - 10};
-        o->transform().localScale = s == MeshShape::Box ? Vec3{3, h, 3} : Vec3{1, 1, 1};
+        o->transform().SetLocalPosition({float(gx - 20) * 5.f, h * 0.5f, float(gz) * 5.f - 10});
+        o->transform().SetLocalScale(s == MeshShape::Box ? Vec3{3, h, 3} : Vec3{1, 1, 1});
         o->transform().SetLocalEulerAngles({0, float(i * 13 % 90), 0});
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = s;

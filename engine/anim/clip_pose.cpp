@@ -7,9 +7,10 @@
 
 namespace engine::animdetail {
 namespace {
-void SetAxis(Vec3& v, int axis, float value, float blend) {
+Vec3 WithAxis(Vec3 v, int axis, float value, float blend) {
     float& a = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
     a = Lerp(a, value, blend);
+    return v;
 }
 }  // namespace
 
@@ -49,15 +50,15 @@ void ClipPose::Apply(const AnimClip& clip, GameObject& root, float time, std::st
         Transform& tr = o->transform();
         switch (t.property) {
             case AnimProperty::Position:
-                if (t.axis < 0) tr.localPosition = Lerp(tr.localPosition, v, blend);
-                else SetAxis(tr.localPosition, t.axis, v.x, blend);
+                if (t.axis < 0) tr.SetLocalPosition(Lerp(tr.localPosition(), v, blend));
+                else tr.SetLocalPosition(WithAxis(tr.localPosition(), t.axis, v.x, blend));
                 break;
             case AnimProperty::Scale:
-                if (t.axis < 0) tr.localScale = Lerp(tr.localScale, v, blend);
-                else SetAxis(tr.localScale, t.axis, v.x, blend);
+                if (t.axis < 0) tr.SetLocalScale(Lerp(tr.localScale(), v, blend));
+                else tr.SetLocalScale(WithAxis(tr.localScale(), t.axis, v.x, blend));
                 break;
             case AnimProperty::Rotation:
-                tr.localRotation = blend >= 1 ? Quat::Euler(v) : Slerp(tr.localRotation, Quat::Euler(v), blend);
+                tr.SetLocalRotation(blend >= 1 ? Quat::Euler(v) : Slerp(tr.localRotation(), Quat::Euler(v), blend));
                 break;
             case AnimProperty::Active: o->SetActive(v.x != 0); break;
         }

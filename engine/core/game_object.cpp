@@ -17,7 +17,9 @@ void GameObject::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " of '" + name + "' is outside 0..31");
         layer = std::clamp(layer, 0, 31);
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.Changed();
 }
 
 void GameObject::SetActive(bool active) {
@@ -47,18 +49,25 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     Vec3 wp = transform_.position();
     Quat wr = transform_.rotation();
     Vec3 ws = transform_.lossyScale();
+    // Watches on this object and below move to the new ancestors.
+    const int watched = transform_.watchers_;
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        if (watched) parent_->transform_.Watch(-watched);
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        if (watched) parent_->transform_.Watch(watched);
+    }
+    transform_.Changed();
     if (keepWorldPose) {
         transform_.SetPosition(wp);
         transform_.SetRotation(wr);
         Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3::One();
         auto safe = [](float a, float s) { return s != 0 ? a / s : a; };
-        transform_.localScale = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+        transform_.SetLocalScale({safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)});
     }
     if (live_) {
         world_->Reparented(this);

@@ -228,9 +228,9 @@ private:
             if (!j["active"].is_boolean()) throw SceneError(file, path, "active", "expected true or false");
             o->SetActive(j["active"].get<bool>());
         }
-        o->transform().localPosition = vec3("position", {});
-        o->transform().localRotation = Quat::Euler(vec3("rotation", {}));
-        o->transform().localScale = vec3("scale", Vec3::One());
+        o->transform().SetLocalPosition(vec3("position", {}));
+        o->transform().SetLocalRotation(Quat::Euler(vec3("rotation", {})));
+        o->transform().SetLocalScale(vec3("scale", Vec3::One()));
     }
 
     void AddComponent(GameObject* o, const json& c, const std::string& file, const std::string& path,
@@ -324,8 +324,8 @@ GameObject* Instantiate(std::string_view prefab, Vec3 position, Quat rotation, G
         json doc = json{{"prefab", std::string(prefab)}};
         BuiltScene s = Build(*w, doc, "Instantiate(" + std::string(prefab) + ")", true);
         GameObject* root = s.roots.front();
-        root->transform().localPosition = position;
-        root->transform().localRotation = rotation;
+        root->transform().SetLocalPosition(position);
+        root->transform().SetLocalRotation(rotation);
         if (parent) root->SetParent(parent, false);
         w->Adopt(std::move(s.objects), s.roots);
         return root;

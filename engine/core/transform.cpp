@@ -1,36 +1,51 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
+Transform::~Transform() {
+    if (listed_) owner_->world().Unlist(this);
+}
+
+void Transform::Watch(int delta) {
+    for (GameObject* g = owner_; g; g = g->Parent()) g->transform().watchers_ += delta;
+    if (delta > 0 && !listed_) List();  // what watches it now reads it first
+}
+
+void Transform::List() {
+    listed_ = true;
+    owner_->world().ListChanged(this);
+}
+
 Vec3 Transform::position() const {
     const GameObject* p = owner_->Parent();
-    return p ? p->transform().TransformPoint(localPosition) : localPosition;
+    return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
     const GameObject* p = owner_->Parent();
-    localPosition = p ? p->transform().InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->transform().InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
     const GameObject* p = owner_->Parent();
-    return p ? (p->transform().rotation() * localRotation).Normalized() : localRotation;
+    return p ? (p->transform().rotation() * localRotation_).Normalized() : localRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
     const GameObject* p = owner_->Parent();
-    localRotation = p ? (p->transform().rotation().Inverse() * world).Normalized() : world.Normalized();
+    SetLocalRotation(p ? (p->transform().rotation().Inverse() * world).Normalized() : world.Normalized());
 }
 
 Vec3 Transform::lossyScale() const {
     const GameObject* p = owner_->Parent();
-    return p ? Scale(p->transform().lossyScale(), localScale) : localScale;
+    return p ? Scale(p->transform().lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 inParent = localPosition + localRotation * Scale(localScale, local);
+    Vec3 inParent = localPosition_ + localRotation_ * Scale(localScale_, local);
     const GameObject* p = owner_->Parent();
     return p ? p->transform().TransformPoint(inParent) : inParent;
 }
@@ -38,9 +53,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const GameObject* p = owner_->Parent();
     Vec3 inParent = p ? p->transform().InverseTransformPoint(world) : world;
-    Vec3 v = localRotation.Inverse() * (inParent - localPosition);
+    Vec3 v = localRotation_.Inverse() * (inParent - localPosition_);
     auto safe = [](float a, float s) { return s != 0 ? a / s : 0.f; };
-    return {safe(v.x, localScale.x), safe(v.y, localScale.y), safe(v.z, localScale.z)};
+    return {safe(v.x, localScale_.x), safe(v.y, localScale_.y), safe(v.z, localScale_.z)};
 }
 
 void Transform::Translate(Vec3 delta, bool worldSpace) {
@@ -52,7 +67,7 @@ void Transform::Rotate(Vec3 euler, bool worldSpace) {
     if (worldSpace)
         SetRotation(r * rotation());
     else
-        localRotation = (localRotation * r).Normalized();
+        SetLocalRotation((localRotation_ * r).Normalized());
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {

@@ -1,5 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent, with world-space views.
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
@@ -9,10 +11,25 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale = Vec3::One();
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Changed();
+    }
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat r) {
+        localRotation_ = r;
+        Changed();
+    }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Changed();
+    }
 
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
@@ -22,8 +39,8 @@ public:
 
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
-    Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 right() const { return rotation() * Vec3::Right(); }
@@ -43,8 +60,32 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
 
+    // Every change of the local pose bumps the version, and so do a new parent and a new layer
+    // of the object: what changes where the object is in the world, or what it meets.
+    uint32_t version() const { return version_; }
+    void Changed() {
+        ++version_;
+        if (watchers_ && !listed_) List();
+    }
+    // A system that keeps copies of world poses (physics) watches the objects it reads and,
+    // through them, their ancestors: a watched transform that changes is listed with its world
+    // once until the list is taken (World::TakeChangedTransforms), so the system reads only
+    // what moved. The count is of watches on this object and below it.
+    void Watch(int delta);
+    int watchers() const { return watchers_; }
+
 private:
+    friend class GameObject;
+    friend class World;
+    void List();
+
     GameObject* owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+    uint32_t version_ = 0;
+    int watchers_ = 0;
+    bool listed_ = false;
 };
 
 }  // namespace engine

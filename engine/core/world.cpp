@@ -111,6 +111,21 @@ void World::Reparented(GameObject*) {
     ++hierarchyChanges_;
 }
 
+void World::TakeChangedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(changedTransforms_);
+    for (Transform* t : out) t->listed_ = false;
+}
+
+void World::Unlist(Transform* t) {
+    auto it = std::find(changedTransforms_.begin(), changedTransforms_.end(), t);
+    if (it != changedTransforms_.end()) {
+        *it = changedTransforms_.back();
+        changedTransforms_.pop_back();
+    }
+    t->listed_ = false;
+}
+
 void World::RunStarts() {
     if (starting_.empty()) return;
     // The two lists trade places, so each keeps its capacity and a Start allocates nothing here.

@@ -240,9 +240,9 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
 
 void RenderSystem::WorldMatrix(const Transform& t, float m[16]) const {
     // The same steps as Transform::WorldMatrix, so the same bits, with the parent's share kept.
-    Quat q = t.localRotation;
-    Vec3 s = t.localScale;
-    Vec3 p = t.localPosition;
+    Quat q = t.localRotation();
+    Vec3 s = t.localScale();
+    Vec3 p = t.localPosition();
     if (const GameObject* parent = t.gameObject().Parent()) {
         ParentPose& c = parents_[(reinterpret_cast<uintptr_t>(parent) >> 6) % parents_.size()];
         if (c.object != parent) {

@@ -181,7 +181,7 @@ void StaticGeometry::GatherPoses() {
         for (GameObject* o = &p.renderer->gameObject(); o; o = o->Parent()) {
             Transform* t = &o->transform();
             if (!seen.insert(t).second) break;
-            poses_.push_back({t, t->localPosition, t->localScale, t->localRotation});
+            poses_.push_back({t, t->localPosition(), t->localScale(), t->localRotation()});
             if (o == &gameObject()) break;
         }
     }
@@ -263,10 +263,10 @@ void StaticGeometry::Refresh() {
         Pose& pose = poses_[poseCursor_];
         poseCursor_ = (poseCursor_ + 1) % poses_.size();
         const Transform& t = *pose.transform;
-        if (t.localPosition == pose.position && t.localRotation == pose.rotation && t.localScale == pose.scale) continue;
-        pose.position = t.localPosition;
-        pose.rotation = t.localRotation;
-        pose.scale = t.localScale;
+        if (t.localPosition() == pose.position && t.localRotation() == pose.rotation && t.localScale() == pose.scale) continue;
+        pose.position = t.localPosition();
+        pose.rotation = t.localRotation();
+        pose.scale = t.localScale();
         moved = true;
     }
     if (!moved) return;

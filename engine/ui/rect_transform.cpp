@@ -28,7 +28,7 @@ RectLayout RectTransform::LayoutIn(const RectLayout& parent) const {
     float minY = p.y + anchorMin.y * p.height, maxY = p.y + anchorMax.y * p.height;
     float w = maxX - minX + sizeDelta.x, h = maxY - minY + sizeDelta.y;
     Vec2 pv{minX + (maxX - minX) * pivot.x + anchoredPosition.x, minY + (maxY - minY) * pivot.y + anchoredPosition.y};
-    Vec3 s3 = transform().localScale;
+    Vec3 s3 = transform().localScale();
     Vec2 s{s3.x, s3.y};
     RectLayout out;
     out.local = {pv.x - pivot.x * w, pv.y - pivot.y * h, w, h};
@@ -46,7 +46,7 @@ void RectTransform::StretchToParent() {
 }
 
 void RectTransform::TakeTransformMove() {
-    const Vec3& local = transform().localPosition;
+    const Vec3& local = transform().localPosition();
     if (synced_ && syncedParent_ == gameObject().Parent() && local != syncedLocal_) {
         Vec3 d = local - syncedLocal_;
         anchoredPosition = anchoredPosition + Vec2{d.x, d.y};
@@ -55,7 +55,7 @@ void RectTransform::TakeTransformMove() {
 
 void RectTransform::PlaceTransform(const Rect& r) {
     transform().SetPosition({r.x + r.width / 2, r.y + r.height / 2, 0});
-    syncedLocal_ = transform().localPosition;
+    syncedLocal_ = transform().localPosition();
     syncedParent_ = gameObject().Parent();
     synced_ = true;
 }

@@ -126,7 +126,7 @@ struct Builder {
         walk.nodes.push_back({&o, &canvas, rect, 0});
         // Turned elements (a compass needle) turn about their pivot, seen straight on, and carry
         // their children with them. A canvas covers the window whatever its transform says.
-        const Quat& local = o.transform().localRotation;
+        const Quat& local = o.transform().localRotation();
         if (parent && !(local == Quat{})) {
             Vec3 x = local * Vec3{1, 0, 0}, y = local * Vec3{0, 1, 0};
             Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};

@@ -8,7 +8,7 @@
 namespace game {
 
 void MapCamera::Start() {
-    transform().localPosition = {0, kHeight, 0};
+    transform().SetLocalPosition({0, kHeight, 0});
     if (engine::Camera* cam = mapCamera.Get())
         zoomCurretnValue = cam->orthographicSize;
     else
@@ -21,7 +21,7 @@ void MapCamera::Update() {
     y += engine::Input::GetAxis("Map Y") * sensitivity;
     newPosition = {y, kHeight, -x};
     engine::Transform& t = transform();
-    t.localPosition = smooth ? engine::Lerp(t.localPosition, newPosition, engine::Clamp01(speed)) : newPosition;
+    t.SetLocalPosition(smooth ? engine::Lerp(t.localPosition(), newPosition, engine::Clamp01(speed)) : newPosition);
 }
 
 void MapCamera::ShowMap() {

@@ -79,7 +79,7 @@ void LevelSelectionScript::PreviousButton_OnClick() {
 
 void LevelSelectionScript::MoveStrip(float by) {
     if (GameObject* strip = levelImage_Child.Get())
-        kit::Tween::MoveLocalX(strip, strip->transform().localPosition.x + by, kPageSeconds, "linear", &gameObject(),
+        kit::Tween::MoveLocalX(strip, strip->transform().localPosition().x + by, kPageSeconds, "linear", &gameObject(),
                                "makeReadyToClick");
     else Log::Error("LevelSelectionScript: levelImage_Child is not set; the levels cannot page");
     readyToClick = false;
@@ -121,16 +121,16 @@ void LevelSelectionScript::SetZoomTo_LevelImages(GameObject* Click) {
     if (GameObject* hover = hover_Image.Get()) {
         const engine::Transform& lock = locked_Images[size_t(n - 1)]->transform();
         hover->SetParent(Click, true);
-        hover->transform().localPosition = lock.localPosition;
-        hover->transform().localScale = lock.localScale;
+        hover->transform().SetLocalPosition(lock.localPosition());
+        hover->transform().SetLocalScale(lock.localScale());
     }
     SetDefaultZoom_Leveimages();
-    Click->transform().localScale = {1.2f, 1.2f, 1};
+    Click->transform().SetLocalScale({1.2f, 1.2f, 1});
 }
 
 void LevelSelectionScript::SetDefaultZoom_Leveimages() {
     for (const auto& image : LevelImages_Objects)
-        if (image) image->transform().localScale = engine::Vec3::One();
+        if (image) image->transform().SetLocalScale(engine::Vec3::One());
 }
 
 void LevelSelectionScript::Locked_OKBUtton_OnClick() {

@@ -33,7 +33,7 @@ void PlayDialogSound(const engine::Handle<engine::AudioSource>& source) {
 }  // namespace
 
 void MainMenuScript::Awake() {
-    if (exit_Dialog) dialogScale_ = exit_Dialog->transform().localScale;
+    if (exit_Dialog) dialogScale_ = exit_Dialog->transform().localScale();
     InitialValues();
 }
 
@@ -79,7 +79,7 @@ engine::Routine MainMenuScript::ExitDialog_Delay() {
         // The close clip is cut short when the dialog hides; left running it would carry on
         // shrinking the dialog the next time it opens.
         if (auto* clip = exit_Dialog->GetComponent<engine::Animation>()) clip->Stop();
-        exit_Dialog->transform().localScale = dialogScale_;
+        exit_Dialog->transform().SetLocalScale(dialogScale_);
     }
     Show(exit_Dialog, true);
     Show(MM_Background, false);

@@ -49,7 +49,7 @@ Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
 void TurnLocal(GameObject* o, float yaw, float degreesPerSecond) {
     if (!o) return;
     Transform& t = o->transform();
-    t.localRotation = RotateTowards(t.localRotation, Quat::Euler(0, yaw, 0), degreesPerSecond * engine::Time::deltaTime);
+    t.SetLocalRotation(RotateTowards(t.localRotation(), Quat::Euler(0, yaw, 0), degreesPerSecond * engine::Time::deltaTime));
 }
 
 bool AtPose(const Transform& me, const Transform& target) {
@@ -286,7 +286,7 @@ void DriveVehicleTPS::GetinCar() {
             } else if (Nt() > 0.3f) {
                 MoveTowards(seatPoint->transform(), kWalkSpeed, 250);
             } else {
-                me.localRotation = RotateTowards(me.localRotation, Quat::Identity(), 500 * engine::Time::deltaTime);
+                me.SetLocalRotation(RotateTowards(me.localRotation(), Quat::Identity(), 500 * engine::Time::deltaTime));
             }
             break;
         case Car::RollDoor:

@@ -272,7 +272,7 @@ void AICharacter::Face(Vec3 direction, float dt) {
     const Vec3 dir = direction.Normalized();
     // Walking straight on, already turned that way and nobody turned it since: nothing to do
     // (most of a crowd's steps).
-    if (faced_ && engine::Dot(dir, facedDir_) > 0.99999f && transform().localRotation == facedLocal_) return;
+    if (faced_ && engine::Dot(dir, facedDir_) > 0.99999f && transform().localRotation() == facedLocal_) return;
     Quat to = Quat::LookRotation(dir);
     Quat from = transform().rotation();
     float angle = engine::Angle(from, to);
@@ -280,7 +280,7 @@ void AICharacter::Face(Vec3 direction, float dt) {
     faced_ = angle <= step;
     transform().SetRotation(faced_ ? to : engine::Slerp(from, to, step / angle));
     facedDir_ = dir;
-    facedLocal_ = transform().localRotation;
+    facedLocal_ = transform().localRotation();
 }
 
 void AICharacter::AddHealth(float amount) {

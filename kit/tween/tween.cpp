@@ -16,7 +16,7 @@ int Tween::Start(engine::GameObject* obj, TweenCoordinate what, engine::Vec3 to,
     m.id = nextId++;
     m.object.Reset(obj);
     m.what = what;
-    m.from = what == TweenCoordinate::Position ? obj->transform().position() : obj->transform().localPosition;
+    m.from = what == TweenCoordinate::Position ? obj->transform().position() : obj->transform().localPosition();
     m.to = m.from;
     switch (what) {
         case TweenCoordinate::LocalX: m.to.x = to.x; break;

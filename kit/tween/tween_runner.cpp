@@ -67,9 +67,9 @@ bool TweenRunner::IsMoving(const engine::GameObject* obj) const {
 void TweenRunner::Apply(const Move& m, engine::Vec3 v) {
     engine::Transform& t = m.object->transform();
     switch (m.what) {
-        case TweenCoordinate::LocalX: t.localPosition.x = v.x; break;
-        case TweenCoordinate::LocalY: t.localPosition.y = v.y; break;
-        case TweenCoordinate::LocalPosition: t.localPosition = v; break;
+        case TweenCoordinate::LocalX: t.SetLocalPosition({v.x, t.localPosition().y, t.localPosition().z}); break;
+        case TweenCoordinate::LocalY: t.SetLocalPosition({t.localPosition().x, v.y, t.localPosition().z}); break;
+        case TweenCoordinate::LocalPosition: t.SetLocalPosition(v); break;
         case TweenCoordinate::Position: t.SetPosition(v); break;
     }
 }

@@ -18,9 +18,9 @@ void BikeController::AfterUpdate() {
     if (!o) return;
     if (leaning_.Get() != o) {  // its own rotation is the upright one
         leaning_.Reset(o);
-        rest_ = o->transform().localRotation;
+        rest_ = o->transform().localRotation();
     }
-    o->transform().localRotation = rest_ * engine::Quat::AngleAxis(-lean_, engine::Vec3::Forward());
+    o->transform().SetLocalRotation(rest_ * engine::Quat::AngleAxis(-lean_, engine::Vec3::Forward()));
 }
 
 SKY_COMPONENT(BikeController) {

@@ -112,8 +112,8 @@ void SimpleVehicleEntry::Seat(GameObject& rider) {
     VehicleSeat* seat = GetComponent<VehicleSeat>();
     GameObject* at = seat && seat->sitPoint ? seat->sitPoint.Get() : &gameObject();
     rider.SetParent(at, false);
-    rider.transform().localPosition = {};
-    rider.transform().localRotation = engine::Quat::Identity();
+    rider.transform().SetLocalPosition({});
+    rider.transform().SetLocalRotation(engine::Quat::Identity());
     if (seat) {
         // The vehicle's own driver figure makes way.
         seatWasDriving_ = seat->driving;

@@ -167,8 +167,8 @@ void VehicleController::Update() {
     if (spin != 0)
         for (auto& h : wheels)
             if (engine::GameObject* wheel = h.Get())
-                wheel->transform().localRotation =
-                    wheel->transform().localRotation * engine::Quat::AngleAxis(spin, Vec3::Right());
+                wheel->transform().SetLocalRotation(wheel->transform().localRotation() *
+                                                    engine::Quat::AngleAxis(spin, Vec3::Right()));
     AfterUpdate();
 }
 

@@ -16,8 +16,8 @@ void VehicleSeat::Apply() {
         // A figure first seen here sits where the scene put it, as long as it is shown there.
         known_.Reset(d);
         home_.Reset(d->Parent());
-        homePosition_ = d->transform().localPosition;
-        homeRotation_ = d->transform().localRotation;
+        homePosition_ = d->transform().localPosition();
+        homeRotation_ = d->transform().localRotation();
         seated_ = d->ActiveSelf();
     }
     if (driving && !seated_) Seat(*d);
@@ -40,8 +40,8 @@ void VehicleSeat::Seat(engine::GameObject& d) {
         rot = {};
     }
     d.SetParent(parent, false);
-    d.transform().localPosition = pos;
-    d.transform().localRotation = rot;
+    d.transform().SetLocalPosition(pos);
+    d.transform().SetLocalRotation(rot);
     d.SetActive(true);
     seated_ = true;
 }

@@ -80,12 +80,12 @@ struct CulledAnimator : AnimFixture {
 TEST_F(CulledAnimator, UnseenItSkipsThePoseButKeepsItsTimeSwitchesAndTransitions) {
     LookFrom({0, 0, 1});
     Run(15);  // a quarter through the swing, seen
-    float seenAngle = Angle(arm->transform().localRotation, Quat::Identity());
+    float seenAngle = Angle(arm->transform().localRotation(), Quat::Identity());
     EXPECT_GT(seenAngle, 10);
 
     LookFrom({0, 0, -1});  // turned away
     Run(20);
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), seenAngle, 0.01f) << "the pose waits";
+    EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Identity()), seenAngle, 0.01f) << "the pose waits";
     EXPECT_FALSE(arm->ActiveSelf()) << "keyed switches are written even unseen (past half of the clip)";
     // Its time ran on, stepped on one frame of every few.
     float nt = anim->GetCurrentStateNormalizedTime();
@@ -96,9 +96,9 @@ TEST_F(CulledAnimator, UnseenItSkipsThePoseButKeepsItsTimeSwitchesAndTransitions
     LookFrom({0, 0, 1});
     Run(int(Animator::kUnseenEvery));
     EXPECT_NEAR(anim->GetCurrentStateNormalizedTime(), 39 / 60.f, 1e-4f) << "seen again, it catches up";
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * 39 / 60.f, 0.5f) << "and is posed";
+    EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Identity()), 90 * 39 / 60.f, 0.5f) << "and is posed";
     Run(1);
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * 40 / 60.f, 0.5f) << "every frame, near";
+    EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Identity()), 90 * 40 / 60.f, 0.5f) << "every frame, near";
 
     LookFrom({0, 0, -1});
     anim->SetTrigger("go");
@@ -124,7 +124,7 @@ TEST_F(CulledAnimator, SwitchedBackOnInViewItIsPosedAtOnce) {
         Run(1);
         float nt = anim->GetCurrentStateNormalizedTime();
         EXPECT_GT(nt, before);
-        EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 90 * nt, 0.5f);
+        EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Identity()), 90 * nt, 0.5f);
     }
 }
 
@@ -132,12 +132,12 @@ TEST_F(CulledAnimator, SeenFromFarOffItIsPosedOnOneFrameInAFew) {
     body->transform().SetPosition({0, 0, Animator::kFarPoseDistance + 20});
     LookFrom({0, 0, 1});
     int changes = 0;
-    Quat last = arm->transform().localRotation;
+    Quat last = arm->transform().localRotation();
     const int frames = 6 * int(Animator::kUnseenEvery);
     for (int i = 0; i < frames; ++i) {
         Run(1);
-        changes += Angle(arm->transform().localRotation, last) > 1;  // a step swings 6 degrees
-        last = arm->transform().localRotation;
+        changes += Angle(arm->transform().localRotation(), last) > 1;  // a step swings 6 degrees
+        last = arm->transform().localRotation();
     }
     EXPECT_GE(changes, 5);
     EXPECT_LE(changes, 6);
@@ -179,7 +179,7 @@ TEST_F(CulledAnimator, AlwaysAnimateIgnoresTheViews) {
     anim->cullingMode = AnimatorCulling::AlwaysAnimate;
     LookFrom({0, 0, -1});
     Run(15);
-    EXPECT_GT(Angle(arm->transform().localRotation, Quat::Identity()), 10);
+    EXPECT_GT(Angle(arm->transform().localRotation(), Quat::Identity()), 10);
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(AnimFiles, AnAnimationCarriesOnWithoutTheClipsItCouldNotLoad) {
     EXPECT_FALSE(a->IsPlaying());  // the default (first) clip is the broken one
     EXPECT_TRUE(a->Play("bounce"));
     Run(30);
-    EXPECT_NEAR(o->transform().localPosition.y, 1, 1e-3);
+    EXPECT_NEAR(o->transform().localPosition().y, 1, 1e-3);
 }
 
 TEST_F(AnimFiles, EveryShippedClipAndControllerLoadsCleanly) {

@@ -30,7 +30,7 @@ struct AnimationTest : AnimFixture {
         a->AddClip(clip->name, clip);
         return a;
     }
-    float X() const { return obj->transform().localPosition.x; }
+    float X() const { return obj->transform().localPosition().x; }
 };
 
 }  // namespace
@@ -46,13 +46,13 @@ TEST_F(AnimationTest, PosesTheObjectAndItsChildrenAlongTheKeys) {
             {"path": "Body/Wing", "property": "scale.y", "interpolation": "step", "keys": [[0, 1], [0.5, 3]]},
             {"path": "Light", "property": "active", "keys": [[0, true], [1.5, false]]}
         ]})"));
-    wing->transform().localScale = {5, 1, 7};
+    wing->transform().SetLocalScale({5, 1, 7});
 
     Run(60);  // one second
-    EXPECT_NEAR(obj->transform().localPosition.x, 2, 1e-3);
-    EXPECT_NEAR(obj->transform().localPosition.y, 1, 1e-3);
-    EXPECT_NEAR(Angle(wing->transform().localRotation, Quat::Euler(0, 90, 0)), 0, 0.1);
-    EXPECT_EQ(wing->transform().localScale, Vec3(5, 3, 7));  // one axis leaves the others alone
+    EXPECT_NEAR(obj->transform().localPosition().x, 2, 1e-3);
+    EXPECT_NEAR(obj->transform().localPosition().y, 1, 1e-3);
+    EXPECT_NEAR(Angle(wing->transform().localRotation(), Quat::Euler(0, 90, 0)), 0, 0.1);
+    EXPECT_EQ(wing->transform().localScale(), Vec3(5, 3, 7));  // one axis leaves the others alone
     EXPECT_TRUE(light->ActiveSelf());
 
     Run(35);
@@ -79,7 +79,7 @@ TEST_F(AnimationTest, WrapModesMapPlayingTimeOntoTheClip) {
         auto* a = o->AddComponent<Animation>();
         a->AddClip("ramp", Ramp(c.wrap));
         for (int i = 0; i < c.frames; ++i) world.Frame(0.25f);
-        EXPECT_NEAR(o->transform().localPosition.x, c.x, 1e-5);
+        EXPECT_NEAR(o->transform().localPosition().x, c.x, 1e-5);
         EXPECT_EQ(a->IsPlaying("ramp"), c.playing);
         world.Destroy(o);
     }
@@ -109,7 +109,7 @@ TEST_F(AnimationTest, SpeedZeroFreezesPoseAndTime) {
     EXPECT_NEAR(x, 0.5, 1e-3);
 
     // Something else moving the object while the clip is held is not undone by the clip.
-    obj->transform().localPosition.x = 9;
+    obj->transform().SetLocalPosition({9, obj->transform().localPosition().y, obj->transform().localPosition().z});
     Run(120);
     EXPECT_EQ(a->State("ramp")->time, time);
     EXPECT_EQ(X(), 9);
@@ -342,7 +342,7 @@ TEST_F(AnimationTest, LoadsClipsNamedInASceneFile) {
     GameObject* dialog = world.Find("Dialog");
     ASSERT_NE(dialog, nullptr);
     Run(30);
-    EXPECT_NEAR(dialog->transform().localPosition.y, 1, 1e-3);  // bounce rises 2 per second
+    EXPECT_NEAR(dialog->transform().localPosition().y, 1, 1e-3);  // bounce rises 2 per second
     EXPECT_EQ(dialog->GetComponent<EventLog>()->Count("HitString:top"), 1);
 
     // The scene's buttons reach the same operations by name.

@@ -297,7 +297,7 @@ TEST_F(AnimatorTest, ControllerFilesLoadByNameAndTheirClipsPoseTheObject) {
     Run(1);
     EXPECT_TRUE(anim->IsInState("Run"));
     Run(15);  // a quarter second into the half-second run clip
-    EXPECT_NEAR(Angle(legs->transform().localRotation, Quat::Euler(30, 0, 0)), 0, 0.5);
+    EXPECT_NEAR(Angle(legs->transform().localRotation(), Quat::Euler(30, 0, 0)), 0, 0.5);
     EXPECT_EQ(events->Count("step"), 1);  // the clip's own event
 
     anim->SetTrigger("Jump");
@@ -407,20 +407,20 @@ TEST_F(AnimatorTest, ATransitionWithADurationBlendsIntoTheNextPoseFromWhereThePr
     Run(2);
     anim->SetBool("b", true);
     Run(2);  // the transition, then the first blended frame
-    float halfway = Angle(arm->transform().localRotation, Quat::Identity());
+    float halfway = Angle(arm->transform().localRotation(), Quat::Identity());
     EXPECT_GT(halfway, 1);
     EXPECT_LT(halfway, 30) << "a sixth of the way in, not there at once";
-    EXPECT_GT(arm->transform().localPosition.y, 0.01f);
-    EXPECT_LT(arm->transform().localPosition.y, 0.3f);
+    EXPECT_GT(arm->transform().localPosition().y, 0.01f);
+    EXPECT_LT(arm->transform().localPosition().y, 0.3f);
     Run(7);  // about half of the quarter second
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Euler(90, 0, 0)), 45, 12);
+    EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Euler(90, 0, 0)), 45, 12);
     Run(10);
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Euler(90, 0, 0)), 0, 0.1) << "arrived when the fade ended";
-    EXPECT_NEAR(arm->transform().localPosition.y, 1, 1e-4);
+    EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Euler(90, 0, 0)), 0, 0.1) << "arrived when the fade ended";
+    EXPECT_NEAR(arm->transform().localPosition().y, 1, 1e-4);
     // Without a duration the switch is instant, as before.
     anim->SetBool("b", false);
     Run(2);
-    EXPECT_NEAR(Angle(arm->transform().localRotation, Quat::Identity()), 0, 0.01);
+    EXPECT_NEAR(Angle(arm->transform().localRotation(), Quat::Identity()), 0, 0.01);
 }
 
 TEST_F(AnimatorTest, ANegativeDurationRejectsTheController) {

@@ -111,9 +111,9 @@ TEST(Transform, ReparentKeepsOrResetsWorldPose) {
     World world;
     GameObject* a = world.CreateObject("a");
     GameObject* b = world.CreateObject("b");
-    a->transform().localPosition = {10, 0, 0};
+    a->transform().SetLocalPosition({10, 0, 0});
     a->transform().SetEulerAngles({0, 90, 0});
-    b->transform().localPosition = {1, 2, 3};
+    b->transform().SetLocalPosition({1, 2, 3});
     b->SetParent(a, true);
 
     {

@@ -46,7 +46,7 @@ TEST_F(PhysicsLifecycle, SizeSetAfterAddComponentAndScaleChangesAreUsed) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.point.y, 2, 1e-3f);
-    box->transform().localScale = {1, 0.5f, 1};
+    box->transform().SetLocalScale({1, 0.5f, 1});
     box->center = {0, 1, 0};
     Step();
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));

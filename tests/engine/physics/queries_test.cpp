@@ -12,7 +12,7 @@ TEST_F(PhysicsQueries, LinecastHitsTheNearestSolidColliderOnTheMask) {
     Box("farWall", {0, 0, 20}, {2, 2, 2});
     Box("zone", {0, 0, 5}, {4, 4, 1}, true);  // a trigger in the way is never hit
     BoxCollider* big = Box("big", {6, 0, 10}, {2, 2, 2});
-    big->transform().localScale = {3, 3, 3};  // faces 3 m from its center
+    big->transform().SetLocalScale({3, 3, 3});  // faces 3 m from its center
     Step();
 
     struct Case {

@@ -24,17 +24,17 @@ TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
     };
     // The wall starts with its front face at z = 9.
     const Case cases[] = {
-        {"moved", [](BoxCollider& w, GameObject&) { w.transform().localPosition.z = 15; }, 14, 14},
-        {"parent moved", [](BoxCollider&, GameObject& p) { p.transform().localPosition.z = 5; }, 14, 9},
+        {"moved", [](BoxCollider& w, GameObject&) { w.transform().SetLocalPosition({0, 0, 15}); }, 14, 14},
+        {"parent moved", [](BoxCollider&, GameObject& p) { p.transform().SetLocalPosition({0, 0, 5}); }, 14, 9},
         {"parent turned away", [](BoxCollider&, GameObject& p) { p.transform().SetEulerAngles({0, 90, 0}); }, -1, 9},
-        {"parent scaled", [](BoxCollider&, GameObject& p) { p.transform().localScale = {1, 1, 2}; }, 18, 9},
+        {"parent scaled", [](BoxCollider&, GameObject& p) { p.transform().SetLocalScale({1, 1, 2}); }, 18, 9},
         {"put under a moved object, same local pose",
          [](BoxCollider& w, GameObject& p) {
-             p.transform().localPosition.z = 5;
+             p.transform().SetLocalPosition({0, 0, 5});
              if (!w.gameObject().Parent()) w.gameObject().SetParent(&p, false);
          },
          14, 14},
-        {"own scale", [](BoxCollider& w, GameObject&) { w.transform().localScale = {1, 1, 3}; }, 7, 7},
+        {"own scale", [](BoxCollider& w, GameObject&) { w.transform().SetLocalScale({1, 1, 3}); }, 7, 7},
         {"size field", [](BoxCollider& w, GameObject&) { w.size = {2, 2, 6}; }, 7, 7},
         {"center field", [](BoxCollider& w, GameObject&) { w.center = {0, 0, 4}; }, 13, 13},
         {"center moved off the line", [](BoxCollider& w, GameObject&) { w.center = {0, 5, 0}; }, -1, -1},
@@ -81,24 +81,24 @@ TEST_F(PhysicsSync, WallsDeepInTheSceneFollowEveryAncestor) {
         std::function<void(Scene&)> then = {};    // a step later
         float thenLeft = 0, thenRight = 0;
     };
-    auto backToZero = [](Scene& s) { s.city->transform().localPosition.z = 0; };
+    auto backToZero = [](Scene& s) { s.city->transform().SetLocalPosition({0, 0, 0}); };
     const Case cases[] = {
         {"unchanged", [](Scene&) {}, 9, 9},
-        {"top moved", [](Scene& s) { s.city->transform().localPosition.z = 5; }, 14, 14, backToZero, 9, 9},
+        {"top moved", [](Scene& s) { s.city->transform().SetLocalPosition({0, 0, 5}); }, 14, 14, backToZero, 9, 9},
         {"top moved and back before the step",
          [](Scene& s) {
-             s.city->transform().localPosition.z = 5;
-             s.city->transform().localPosition.z = 0;
+             s.city->transform().SetLocalPosition({0, 0, 5});
+             s.city->transform().SetLocalPosition({0, 0, 0});
          },
          9, 9},
         {"top turned away", [](Scene& s) { s.city->transform().SetEulerAngles({0, 90, 0}); }, -1, -1},
-        {"block scaled", [](Scene& s) { s.block->transform().localScale = {1, 1, 2}; }, 18, 18},
-        {"one wall moved, the other stays", [](Scene& s) { s.left->transform().localPosition.z = 15; }, 14, 9},
+        {"block scaled", [](Scene& s) { s.block->transform().SetLocalScale({1, 1, 2}); }, 18, 18},
+        {"one wall moved, the other stays", [](Scene& s) { s.left->transform().SetLocalPosition({0, 0, 15}); }, 14, 9},
         {"block put under the other object, same local pose",
          [](Scene& s) { s.block->SetParent(s.other, false); }, 14, 14},
         {"block taken out from under the top, which then moves",
          [](Scene& s) { s.block->SetParent(nullptr); },
-         9, 9, [](Scene& s) { s.city->transform().localPosition.z = 5; }, 9, 9},
+         9, 9, [](Scene& s) { s.city->transform().SetLocalPosition({0, 0, 5}); }, 9, 9},
     };
     for (const Case& c : cases) {
         world.DestroyScene();
@@ -122,6 +122,53 @@ TEST_F(PhysicsSync, WallsDeepInTheSceneFollowEveryAncestor) {
     }
 }
 
+TEST_F(PhysicsSync, ChainsDeeperThanTheUsualFollowAMoveAtAnyLevel) {
+    // root / l1 / ... / l11 / wall (front face at z = 9), and a kinematic ball on l11 at x = 5
+    // (cast along +z there first hits it at z = 9): a move of any level, by any write, reaches both.
+    constexpr int kLevels = 12;
+    struct Case {
+        const char* name;
+        int level;  // 0 the root, kLevels the wall's own object
+        std::function<void(GameObject&)> change;
+        float hitZ;  // both the wall and the ball, after the next step
+    };
+    const Case cases[] = {
+        {"root moved", 0, [](GameObject& o) { o.transform().SetLocalPosition({0, 0, 5}); }, 14},
+        {"middle moved in the world", 6, [](GameObject& o) { o.transform().SetPosition({0, 0, 3}); }, 12},
+        {"middle translated", 6, [](GameObject& o) { o.transform().Translate({0, 0, 2}); }, 11},
+        {"last level turned away", kLevels - 1, [](GameObject& o) { o.transform().SetEulerAngles({0, 90, 0}); }, -1},
+        {"root scaled", 0, [](GameObject& o) { o.transform().SetLocalScale({1, 1, 2}); }, 18},
+        {"last level put under a moved object",
+         kLevels - 1,
+         [](GameObject& o) {
+             GameObject* frame = o.world().CreateObject("frame");
+             frame->transform().SetLocalPosition({0, 0, 4});
+             o.SetParent(frame, false);
+         },
+         13},
+    };
+    for (const Case& c : cases) {
+        world.DestroyScene();
+        std::vector<GameObject*> chain{Object("level", {0, 0, 0})};
+        for (int i = 1; i < kLevels; ++i) chain.push_back(Object("level", {0, 0, 0}, chain.back()));
+        GameObject* last = chain.back();
+        Object("wall", {0, 0, 10}, last)->AddComponent<BoxCollider>()->size = {2, 2, 2};
+        GameObject* ball = Object("ball", {5, 0, 10}, last);
+        ball->AddComponent<Rigidbody>()->isKinematic = true;
+        ball->AddComponent<SphereCollider>()->radius = 1;
+        chain.push_back(last->Children().front());
+        Step(2);
+        ASSERT_NEAR(HitZ(), 9, 1e-3f) << c.name;
+        ASSERT_NEAR(HitZ({5, 0, 0}), 9, 1e-3f) << c.name;
+        c.change(*chain[c.level]);
+        Step();
+        EXPECT_NEAR(HitZ(), c.hitZ, 1e-3f) << c.name << " (wall)";
+        EXPECT_NEAR(HitZ({5, 0, 0}), c.hitZ, 1e-3f) << c.name << " (ball)";
+        Step();
+        EXPECT_NEAR(HitZ(), c.hitZ, 1e-3f) << c.name << " (wall) a step later";
+    }
+}
+
 TEST_F(PhysicsSync, ABlockDestroyedAndANewOneBuiltIsWhereTheNewOneIs) {
     // Objects come and go in the same memory: a new block must never pass for the old one.
     GameObject* city = Object("city", {0, 0, 0});
@@ -130,7 +177,7 @@ TEST_F(PhysicsSync, ABlockDestroyedAndANewOneBuiltIsWhereTheNewOneIs) {
         Object("wall", {0, 0, 10.f + round}, block)->AddComponent<BoxCollider>()->size = {2, 2, 2};
         Step();
         EXPECT_NEAR(HitZ(), 9 + round, 1e-3f) << "round " << round;
-        block->transform().localPosition.z += 1;
+        block->transform().SetLocalPosition(block->transform().localPosition() + Vec3{0, 0, 1});
         Step();
         EXPECT_NEAR(HitZ(), 10 + round, 1e-3f) << "round " << round << " after the block moved";
         world.Destroy(block);
@@ -159,7 +206,7 @@ TEST_F(PhysicsSync, CollidersMovingWithABodyFollowItAndTheirOwnChanges) {
     auto* chassis = car->AddComponent<BoxCollider>();
     chassis->size = {2, 2, 2};
     GameObject* cabin = Object("cabin", {0, 0, 10}, car);
-    cabin->transform().localPosition = {0, 3, 0};
+    cabin->transform().SetLocalPosition({0, 3, 0});
     auto* roof = cabin->AddComponent<BoxCollider>();
     roof->size = {2, 2, 2};
     Step(2);
@@ -168,19 +215,19 @@ TEST_F(PhysicsSync, CollidersMovingWithABodyFollowItAndTheirOwnChanges) {
 
     // The body moves: both parts go with it, several steps in a row.
     for (int i = 1; i <= 3; ++i) {
-        car->transform().localPosition.z = 10 + 2.f * i;
+        car->transform().SetLocalPosition({0, 0, 10 + 2.f * i});
         Step();
         EXPECT_NEAR(HitZ(), 9 + 2.f * i, 1e-3f) << "step " << i;
         EXPECT_NEAR(HitZ({0, 3, 0}), 9 + 2.f * i, 1e-3f) << "step " << i;
     }
     // A part's own fields and place within the body change the body's shape.
     chassis->size = {2, 2, 6};  // front face 2 nearer
-    cabin->transform().localPosition = {0, 3, 4};
+    cabin->transform().SetLocalPosition({0, 3, 4});
     Step();
     EXPECT_NEAR(HitZ(), 13, 1e-3f);
     EXPECT_NEAR(HitZ({0, 3, 0}), 19, 1e-3f);
     // Scaling the body's object scales both parts.
-    car->transform().localScale = {1, 1, 2};
+    car->transform().SetLocalScale({1, 1, 2});
     Step();
     EXPECT_NEAR(HitZ(), 10, 1e-3f);           // half depth 6 around z = 16
     EXPECT_NEAR(HitZ({0, 3, 0}), 22, 1e-3f);  // the cabin 8 ahead, half depth 2

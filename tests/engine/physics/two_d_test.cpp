@@ -40,7 +40,7 @@ TEST_F(Physics2D, OverlappingBoxesStayEveryPhysicsStep) {
     EXPECT_EQ(goodLog->stay2D, 3);
 
     // Scaled with the canvas: the zone doubles to 180..220.
-    great->transform().localScale = {2, 2, 1};
+    great->transform().SetLocalScale({2, 2, 1});
     Step();
     EXPECT_EQ(greatLog->stay2D, 1);
     arrow->transform().SetPosition({215, 0, 0});

@@ -19,7 +19,7 @@ protected:
 
     Camera* MakeCamera(Vec3 pos, Vec3 euler = {}, std::string name = "cam") {
         GameObject* o = world.CreateObject(std::move(name));
-        o->transform().localPosition = pos;
+        o->transform().SetLocalPosition(pos);
         o->transform().SetLocalEulerAngles(euler);
         return o->AddComponent<Camera>();
     }

@@ -125,7 +125,7 @@ protected:
     Camera* AddBlueCamera() {
         world->CreateObject("settings")->AddComponent<RenderSettings>()->fog = false;
         GameObject* camObj = world->CreateObject("cam");
-        camObj->transform().localPosition = {0, 0, -5};
+        camObj->transform().SetLocalPosition({0, 0, -5});
         auto* cam = camObj->AddComponent<Camera>();
         cam->clearFlags = CameraClearFlags::SolidColor;
         cam->backgroundColor = {0, 0, 1, 1};
@@ -135,7 +135,7 @@ protected:
     void FirstFramesOfEachScaleLookLikeTheNext() {
         Camera* cam = AddBlueCamera();
         GameObject* box = world->CreateObject("box");
-        box->transform().localPosition = {0.5f, 0, 0};
+        box->transform().SetLocalPosition({0.5f, 0, 0});
         box->AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
         // Only the right half is the camera's: the left is the window's own, cleared each frame.
         cam->rect = {0.5f, 0, 0.5f, 1};
@@ -185,7 +185,7 @@ TEST_F(GlScene, DrawsCamerasMeshesAndUiIntoTheWindow) {
     cornerCam->orthographic = true;
     cornerCam->clearFlags = CameraClearFlags::SolidColor;
     cornerCam->backgroundColor = {0, 1, 0, 1};
-    corner->transform().localPosition = {100, 0, 0};  // sees nothing but its background
+    corner->transform().SetLocalPosition({100, 0, 0});  // sees nothing but its background
 
     GameObject* box = world->CreateObject("box");
     auto* r = box->AddComponent<MeshRenderer>();
@@ -268,7 +268,7 @@ TEST_F(GlScene, MergedCityLooksLikeTheSameShapesDrawnOneByOne) {
     settings->fog = false;
     // Orthographic, 72 pixels a unit: the right box is the left one moved 640 pixels.
     GameObject* camObj = world->CreateObject("cam");
-    camObj->transform().localPosition = {0, 0, -8};
+    camObj->transform().SetLocalPosition({0, 0, -8});
     auto* cam = camObj->AddComponent<Camera>();
     cam->orthographic = true;
     cam->orthographicSize = 5;
@@ -279,8 +279,8 @@ TEST_F(GlScene, MergedCityLooksLikeTheSameShapesDrawnOneByOne) {
     // Two turned boxes, left merged, right one by one: their lit faces should match.
     for (int side : {-1, 1}) {
         GameObject* box = world->CreateObject(side < 0 ? "merged" : "loose", side < 0 ? city : nullptr);
-        box->transform().localPosition = {side * 320 / 72.f, 0, 0};
-        box->transform().localScale = {2, 3, 1.5f};
+        box->transform().SetLocalPosition({side * 320 / 72.f, 0, 0});
+        box->transform().SetLocalScale({2, 3, 1.5f});
         box->transform().SetEulerAngles({20, 35, 0});
         box->AddComponent<MeshRenderer>()->color = {0.9f, 0.5f, 0.2f, 1};
     }
@@ -357,8 +357,8 @@ TEST_F(GlSceneWithoutDepthBuffer, TheWorldIsStillDepthTestedAtFullScaleAndAnEmpt
     GameObject* nearBox = world->CreateObject("near");
     nearBox->AddComponent<MeshRenderer>()->color = {0, 1, 0, 1};
     GameObject* farBox = world->CreateObject("far");
-    farBox->transform().localPosition = {0, 0, 4};
-    farBox->transform().localScale = {4, 4, 4};
+    farBox->transform().SetLocalPosition({0, 0, 4});
+    farBox->transform().SetLocalScale({4, 4, 4});
     farBox->AddComponent<MeshRenderer>()->color = {1, 0, 0, 1};
     AddWhitePanel({300, 150});
     Pixels px = Shot();

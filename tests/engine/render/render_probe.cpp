@@ -29,8 +29,8 @@ namespace {
 
 MeshRenderer* Shape(World& w, MeshShape shape, Vec3 pos, Vec3 scale, Color color, Vec3 euler = {}) {
     GameObject* o = w.CreateObject(MeshShapeName(shape));
-    o->transform().localPosition = pos;
-    o->transform().localScale = scale;
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalScale(scale);
     o->transform().SetLocalEulerAngles(euler);
     auto* r = o->AddComponent<MeshRenderer>();
     r->mesh = shape;
@@ -50,12 +50,12 @@ void BuildScene(World& w) {
 
     GameObject* cam = w.CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform().localPosition = {0, 6, -14};
+    cam->transform().SetLocalPosition({0, 6, -14});
     cam->transform().LookAt({0, 1, 0});
     cam->AddComponent<Camera>();
 
     GameObject* map = w.CreateObject("Map Camera");
-    map->transform().localPosition = {0, 40, 0};
+    map->transform().SetLocalPosition({0, 40, 0});
     map->transform().SetLocalEulerAngles({90, 0, 0});
     auto* mc = map->AddComponent<Camera>();
     mc->orthographic = true;
@@ -68,21 +68,21 @@ void BuildScene(World& w) {
     Shape(w, MeshShape::Plane, {0, 0, 0}, {6, 1, 20}, {0.35f, 0.6f, 0.3f, 1});
     // Soft sprites: a warm pool of light on the grass and a glow facing the camera.
     GameObject* pool = w.CreateObject("Pool");
-    pool->transform().localPosition = {1.5f, 0.03f, -3};
+    pool->transform().SetLocalPosition({1.5f, 0.03f, -3});
     auto* pg = pool->AddComponent<Glow>();
     pg->flat = true;
     pg->size = 4;
     pg->color = {1, 0.8f, 0.4f, 0.8f};
     GameObject* spark = w.CreateObject("Spark");
-    spark->transform().localPosition = {-1.2f, 2.6f, 0};
+    spark->transform().SetLocalPosition({-1.2f, 2.6f, 0});
     spark->AddComponent<Glow>()->size = 1.5f;
     // Blob shadows on the grass under the sphere and the capsule.
     GameObject* ground = w.CreateObject("Ground");
-    ground->transform().localPosition = {0, -0.5f, 0};
+    ground->transform().SetLocalPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->size = {12, 1, 40};
     for (Vec3 at : {Vec3{-1.2f, 0, 0}, Vec3{1.5f, 0, 0}}) {
         GameObject* o = w.CreateObject("Caster");
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         o->AddComponent<BlobShadow>()->radius = 1.1f;
     }
     Shape(w, MeshShape::Box, {-4, 1, 0}, {2, 2, 2}, {0.9f, 0.2f, 0.2f, 1}, {0, 30, 0});

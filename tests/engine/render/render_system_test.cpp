@@ -35,7 +35,7 @@ protected:
     }
     MeshRenderer* AddShape(MeshShape shape, Vec3 pos, Color color = Color::White(), GameObject* parent = nullptr) {
         GameObject* o = world.CreateObject("shape", parent);
-        o->transform().localPosition = pos;
+        o->transform().SetLocalPosition(pos);
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = shape;
         r->color = color;
@@ -59,7 +59,7 @@ TEST_F(RenderSystemTest, CamerasBecomeViewsInDepthOrderWithTheirClearColours) {
     map->clearFlags = CameraClearFlags::SolidColor;
     map->backgroundColor = {1, 0, 0, 1};
     AddCamera("collapsed", 3, {0.2f, 0.2f, 0, 0.5f});  // zero width: nothing to draw
-    mainCam->transform().localPosition = {1, 2, 3};
+    mainCam->transform().SetLocalPosition({1, 2, 3});
     world.Frame(1 / 60.f);
 
     const auto& views = backend.lastScene.views;
@@ -78,8 +78,8 @@ TEST_F(RenderSystemTest, CamerasBecomeViewsInDepthOrderWithTheirClearColours) {
 TEST_F(RenderSystemTest, EnabledRenderersOnActiveObjectsAreGroupedByShape) {
     AddCamera("cam", 0);
     GameObject* parent = world.CreateObject("parent");
-    parent->transform().localPosition = {10, 0, 0};
-    parent->transform().localScale = {2, 2, 2};
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalScale({2, 2, 2});
     MeshRenderer* child = AddShape(MeshShape::Sphere, {1, 0, 0}, {0, 1, 0, 1}, parent);
     AddShape(MeshShape::Box, {0, 0, 5});
     AddShape(MeshShape::Box, {0, 0, 6});
@@ -120,9 +120,9 @@ TEST_F(RenderSystemTest, InstanceMatricesAreTheTransformsOwnWithManyMovingParent
     std::vector<MeshRenderer*> parts;
     for (int i = 0; i < 300; ++i) {
         GameObject* p = world.CreateObject("parent", i % 3 ? parents[size_t(i / 3)] : nullptr);
-        p->transform().localPosition = {float(i), 1, float(i % 7)};
-        p->transform().localRotation = Quat::Euler({float(i * 13 % 90), float(i * 7), 0});
-        p->transform().localScale = {1 + i % 3 * 0.5f, 1, 2};
+        p->transform().SetLocalPosition({float(i), 1, float(i % 7)});
+        p->transform().SetLocalRotation(Quat::Euler({float(i * 13 % 90), float(i * 7), 0}));
+        p->transform().SetLocalScale({1 + i % 3 * 0.5f, 1, 2});
         parents.push_back(p);
         for (int k = 0; k < 2; ++k) parts.push_back(AddShape(MeshShape::Sphere, {float(k), 0.5f, -1}, Color::White(), p));
     }

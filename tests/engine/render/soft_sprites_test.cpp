@@ -26,18 +26,18 @@ protected:
     }
     void Box(const char* name, Vec3 at, Vec3 size) {
         GameObject* o = world.CreateObject(name);
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         o->AddComponent<BoxCollider>()->size = size;
     }
     BlobShadow* Character(Vec3 at) {
         GameObject* o = world.CreateObject("Character");
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         auto* body = o->AddComponent<CapsuleCollider>();
         body->center = {0, 0.9f, 0};
         body->height = 1.8f;
         // A held box below the ray's start must not take the shadow.
         GameObject* bag = world.CreateObject("Bag", o);
-        bag->transform().localPosition = {0, 0.2f, 0};
+        bag->transform().SetLocalPosition({0, 0.2f, 0});
         bag->AddComponent<BoxCollider>()->size = {0.5f, 0.3f, 0.5f};
         auto* s = o->AddComponent<BlobShadow>();
         s->radius = 0.5f;
@@ -93,9 +93,9 @@ TEST_F(SoftSpritesTest, OnlyWhatIsEnabledAndNearTheEyeIsCollected) {
     Character({0, 0, 150});  // beyond the shadows' reach, though inside the view
     auto* lamp = world.CreateObject("Lamp")->AddComponent<Glow>();
     lamp->size = 2;
-    lamp->transform().localScale = {1.5f, 1.5f, 1.5f};
+    lamp->transform().SetLocalScale({1.5f, 1.5f, 1.5f});
     auto* far = world.CreateObject("FarLamp")->AddComponent<Glow>();
-    far->transform().localPosition = {0, 0, 500};
+    far->transform().SetLocalPosition({0, 0, 500});
     SoftSpriteFrame f = Collect();
     EXPECT_EQ(f.shadows.size(), 1u);
     ASSERT_EQ(f.glows.size(), 1u);

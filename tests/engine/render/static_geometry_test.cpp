@@ -44,8 +44,8 @@ protected:
     }
     MeshRenderer* Add(MeshShape shape, Vec3 pos, float scale = 1, GameObject* parent = nullptr, Color c = Color::White()) {
         GameObject* o = world.CreateObject("part", parent ? parent : root);
-        o->transform().localPosition = pos;
-        o->transform().localScale = {scale, scale, scale};
+        o->transform().SetLocalPosition(pos);
+        o->transform().SetLocalScale({scale, scale, scale});
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = shape;
         r->color = c;
@@ -104,7 +104,7 @@ protected:
     }
     MeshRenderer* AddBox(Vec3 centre, Vec3 size) {
         MeshRenderer* r = Add(MeshShape::Box, centre);
-        r->transform().localScale = size;
+        r->transform().SetLocalScale(size);
         return r;
     }
 
@@ -180,8 +180,8 @@ TEST_F(StaticGeometryTest, CellsOutsideTheViewInTheFogOrTooSmallAreNotDrawn) {
         GameObject* r = w.CreateObject("City");
         auto* g = r->AddComponent<StaticGeometry>();
         GameObject* o = w.CreateObject("part", r);
-        o->transform().localPosition = c.at;
-        o->transform().localScale = {c.scale, c.scale, c.scale};
+        o->transform().SetLocalPosition(c.at);
+        o->transform().SetLocalScale({c.scale, c.scale, c.scale});
         o->AddComponent<MeshRenderer>();
         w.Frame(1 / 60.f);
         RenderView v;
@@ -220,7 +220,7 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
     MeshRenderer* band = Add(MeshShape::Box, {1, 0.5f, 30}, 0.2f);    // on the wall, same cell
     MeshRenderer* road = Add(MeshShape::Plane, {0, -0.98f, 20}, 2);   // on the ground
     MeshRenderer* sign = Add(MeshShape::Plane, {0, 2, 40});           // standing: not a layer
-    sign->transform().localRotation = Quat::Euler(90, 0, 0);
+    sign->transform().SetLocalRotation(Quat::Euler(90, 0, 0));
     MeshRenderer* lot = Add(MeshShape::Plane, {30, -0.99f, 20}, 2);   // off to the side, between the two
     Add(MeshShape::Plane, {0, -0.98f, -400}, 2);                       // behind: culled like the rest
     Frame();
@@ -242,7 +242,7 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
     EXPECT_EQ(order, want);
 
     // A far view still draws the wall without its speck of a band, and every layer.
-    camera->transform().localPosition = {1, 0, -250};
+    camera->transform().SetLocalPosition({1, 0, -250});
     geometry->VisibleRanges(View(), 1e30f, ranges);
     ASSERT_EQ(ranges.size(), 3u) << "the wall's cell, the sign's, the ground's layers as one run";
     EXPECT_EQ(ranges[0].indexCount, 36u) << "the wall alone";
@@ -269,8 +269,8 @@ TEST_F(StaticGeometryTest, PlanesAreMergedAsGridsByTheirSizeCoveringTheSameSquar
     std::vector<MeshRenderer*> planes;
     for (const Case& c : cases) {
         MeshRenderer* r = Add(MeshShape::Plane, {0, 0, 20});
-        r->transform().localScale = c.scale;
-        r->transform().localRotation = Quat::Euler(0, c.yaw, 0);
+        r->transform().SetLocalScale(c.scale);
+        r->transform().SetLocalRotation(Quat::Euler(0, c.yaw, 0));
         planes.push_back(r);
     }
     Frame();
@@ -316,7 +316,7 @@ TEST_F(StaticGeometryTest, ColoursSwitchingOffAndMovesReachTheBuffer) {
     EXPECT_NEAR(hi2.x - lo2.x, 1, 1e-4f);
 
     // Moved after all: put where it now is within a few frames.
-    wall->transform().localPosition = {3, 5, 20};
+    wall->transform().SetLocalPosition({3, 5, 20});
     for (int i = 0; i < 20; ++i) Frame();
     auto [wlo, whi] = Extent(PartOf(wall));
     EXPECT_NEAR(wlo.y, 4.5f, 1e-4f);
@@ -346,7 +346,7 @@ TEST_F(StaticGeometryTest, TheRootGoingFirstLeavesItsRenderersDrawnOneByOne) {
 // Cells wholly behind a big wall near the eye are not drawn; what shows past its edges, over it
 // or in front of it is, and a wall switched off hides nothing.
 TEST_F(StaticGeometryTest, CellsBehindANearWallAreLeftOutWhatShowsPastItIsDrawn) {
-    camera->transform().localPosition = {0, 2, 0};
+    camera->transform().SetLocalPosition({0, 2, 0});
     MeshRenderer* wall = AddBox({0, 5, 30}, {40, 10, 2});  // x -20..20, up to 10 m, 30 m ahead
     struct Case {
         const char* what;
@@ -367,13 +367,13 @@ TEST_F(StaticGeometryTest, CellsBehindANearWallAreLeftOutWhatShowsPastItIsDrawn)
     for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(drawn.count(boxes[i]) == 1, cases[i].drawn) << cases[i].what;
 
     // Standing right beside it, its near end behind the eye: still hides what is behind it.
-    camera->transform().localPosition = {0, 2, 25};
-    camera->transform().localRotation = Quat::Euler(0, 30, 0);  // looking along it, a little across
+    camera->transform().SetLocalPosition({0, 2, 25});
+    camera->transform().SetLocalRotation(Quat::Euler(0, 30, 0));  // looking along it, a little across
     drawn = DrawnParts(View(0));
     EXPECT_TRUE(drawn.count(wall));
     EXPECT_FALSE(drawn.count(boxes[0])) << "behind it, seen past its near end";
-    camera->transform().localPosition = {0, 2, 0};
-    camera->transform().localRotation = Quat{};
+    camera->transform().SetLocalPosition({0, 2, 0});
+    camera->transform().SetLocalRotation(Quat{});
 
     wall->SetEnabled(false);
     Frame();
@@ -432,8 +432,8 @@ TEST_F(StaticGeometryTest, NothingLeftOutForAWallCouldHaveShown) {
         Vec3 eye;
         do eye = {uniform(-110, 110), uniform(1, 25), uniform(-110, 110)};
         while (inWall(eye, 0.5f));
-        camera->transform().localPosition = eye;
-        camera->transform().localRotation = Quat::Euler(uniform(-20, 20), uniform(0, 360), 0);
+        camera->transform().SetLocalPosition(eye);
+        camera->transform().SetLocalRotation(Quat::Euler(uniform(-20, 20), uniform(0, 360), 0));
         const RenderView v = View(0);
         const Mat4 vp = v.projection * v.view;
         const auto drawn = DrawnParts(v);

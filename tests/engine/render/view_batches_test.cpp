@@ -16,8 +16,8 @@ protected:
 
     void Add(MeshShape shape, Vec3 pos, float scale = 1, float tag = 0) {
         GameObject* o = world.CreateObject("shape");
-        o->transform().localPosition = pos;
-        o->transform().localScale = {scale, scale, scale};
+        o->transform().SetLocalPosition(pos);
+        o->transform().SetLocalScale({scale, scale, scale});
         MeshInstance inst;
         o->transform().WorldMatrix(inst.model);
         inst.color[0] = tag;  // which one it was, for the checks
@@ -126,8 +126,8 @@ TEST_F(ViewBatchesTest, SpecksTooSmallToSeeAreNotDrawn) {
     Add(MeshShape::Box, {0, 0, 400}, 0.5f, 2);   // ~1.35 px
     Add(MeshShape::Box, {0, 0, 410}, 30, 3);     // ~79 px
     GameObject* rim = world.CreateObject("rim");
-    rim->transform().localPosition = {0, 0, 350};
-    rim->transform().localScale = {20, 0.05f, 0.05f};  // ~62 px long, a sliver high
+    rim->transform().SetLocalPosition({0, 0, 350});
+    rim->transform().SetLocalScale({20, 0.05f, 0.05f});  // ~62 px long, a sliver high
     MeshInstance inst;
     rim->transform().WorldMatrix(inst.model);
     inst.color[0] = 4;

@@ -66,7 +66,7 @@ TEST_F(Ui, ScaleAndPlainObjectsInTheHierarchy) {
     // Scale 0.5 about a centre pivot shrinks the panel and everything in it towards its centre.
     panel->GetComponent<RectTransform>()->pivot = {.5f, .5f};
     panel->GetComponent<RectTransform>()->anchoredPosition = {500, 400};
-    panel->transform().localScale = {0.5f, 0.5f, 1};
+    panel->transform().SetLocalScale({0.5f, 0.5f, 1});
     ExpectRect(panel->GetComponent<RectTransform>()->WorldRect(), {300, 300, 400, 200}, "scaled panel");
     GameObject* corner = Box("Corner", panel, {0, 0, 100, 100});
     ExpectRect(corner->GetComponent<RectTransform>()->WorldRect(), {300, 300, 50, 50}, "child of scaled panel");
@@ -220,7 +220,7 @@ TEST_F(Ui, TransformPositionFollowsTheRectCentre) {
     EXPECT_NEAR(item->transform().position().x, 330, 1e-3f);
 
     // Moving the transform (a tween, an animation) moves the rect with it.
-    panel->transform().localPosition = panel->transform().localPosition + Vec3{-50, 25, 0};
+    panel->transform().SetLocalPosition(panel->transform().localPosition() + Vec3{-50, 25, 0});
     Frame();
     EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, (Vec2{250, 125}));
     ExpectRect(item->GetComponent<RectTransform>()->WorldRect(), {260, 145, 40, 40}, "child after tween");

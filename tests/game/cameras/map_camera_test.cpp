@@ -41,7 +41,7 @@ struct MapCameraTest : ::testing::Test {
     }
     MapCamera& map() { return *t->Find("Player/MapCamera")->GetComponent<MapCamera>(); }
     engine::Camera& cam() { return *t->Find("Player/MapCamera")->GetComponent<engine::Camera>(); }
-    Vec3 Local() { return t->Find("Player/MapCamera")->transform().localPosition; }
+    Vec3 Local() { return t->Find("Player/MapCamera")->transform().localPosition(); }
     void Pan(float mapX, float mapY, int frames) {
         Input::SetVirtualAxis("Map X", mapX);
         Input::SetVirtualAxis("Map Y", mapY);
@@ -222,7 +222,7 @@ TEST_F(MapCameraTest, WithoutAMapCameraItSaysSoAndTheButtonsOnlyCount) {
     bare->ZoomIn();
     bare->CloseMap();
     EXPECT_FLOAT_EQ(bare->zoomCurretnValue, 2);
-    ExpectNear(bare->transform().localPosition, {0, 50, 0});
+    ExpectNear(bare->transform().localPosition(), {0, 50, 0});
     EXPECT_FLOAT_EQ(cam().orthographicSize, 20);  // the scene's map is untouched
 }
 

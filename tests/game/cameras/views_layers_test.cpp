@@ -61,7 +61,7 @@ TEST_F(LayerSetupTest, OnStartExactlyTheDetectorsPairsAreIgnoredForTheRestOfTheR
 TEST_F(LayerSetupTest, ADetectorZoneThenHearsTheCarButNotThePlayerOrAWalker) {
     auto* heard = t->Find("Detector")->AddComponent<Heard>();
     t->Frames(1);
-    for (const char* body : {"Player", "Walker", "Car"}) t->Find(body)->transform().localPosition = {0, 0, 0};
+    for (const char* body : {"Player", "Walker", "Car"}) t->Find(body)->transform().SetLocalPosition({0, 0, 0});
     t->Frames(5);
     EXPECT_EQ(heard->names, std::vector<std::string>{"Car"});
 }

@@ -61,11 +61,11 @@ struct LookEffects : ::testing::Test {
         world.AddSystem(audio.get());
         world.AddSystem(&physics);
         GameObject* ground = world.CreateObject("Street");
-        ground->transform().localPosition = {0, -0.5f, 0};
+        ground->transform().SetLocalPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
         GameObject* cam = world.CreateObject("Camera");
         cam->tag = "MainCamera";
-        cam->transform().localPosition = {0, 3, -6};
+        cam->transform().SetLocalPosition({0, 3, -6});
         camera = cam->AddComponent<Camera>();
     }
     void TearDown() override {
@@ -84,7 +84,7 @@ struct LookEffects : ::testing::Test {
     GameObject* Person(const char* name, Vec3 at, const char* tag = "Untagged") {
         GameObject* o = world.CreateObject(name);
         o->tag = tag;
-        o->transform().localPosition = at;
+        o->transform().SetLocalPosition(at);
         for (const char* part : {"Torso", "Head"}) {
             auto* r = world.CreateObject(part, o)->AddComponent<MeshRenderer>();
             r->color = {0.2f, 0.3f, 0.8f, 1};
@@ -121,7 +121,7 @@ TEST_F(LookEffects, ABlowFlashesKnocksBackSparksAndShakesTheViewNearTheCamera) {
 
     // Far from the camera: flash and push, but the view stays still.
     ScreenShake::Reset();
-    crook->transform().localPosition = {0, 0, 60};
+    crook->transform().SetLocalPosition({0, 0, 60});
     hit->ShowHit();
     EXPECT_FALSE(ScreenShake::Active());
     // Disabled mid-flash: the colours are put back at once.
@@ -138,7 +138,7 @@ TEST_F(LookEffects, JetpackFlameBurnsBrighterTheFasterTheFlight) {
     Frames(10);
     EXPECT_NEAR(e->intensity, flame->idle, 1e-3f) << "hovering";
     for (int i = 0; i < 60; ++i) {
-        pack->transform().localPosition += Vec3{0, 0, 20 / 60.f};  // 20 units a second
+        pack->transform().SetLocalPosition(pack->transform().localPosition() + Vec3{0, 0, 20 / 60.f});  // 20 units a second
         Frames(1);
     }
     EXPECT_NEAR(e->intensity, flame->full, 0.05f) << "driven while inactive too, so it lights at the right level";
@@ -160,14 +160,14 @@ TEST_F(LookEffects, FootstepsFollowTheStrideOnTheGroundOnly) {
     };
     for (const Case& c : cases) {
         GameObject* o = world.CreateObject("Walker");
-        o->transform().localPosition = c.start;
+        o->transform().SetLocalPosition(c.start);
         auto* src = o->AddComponent<AudioSource>();
         src->playOnAwake = false;
         auto* steps = o->AddComponent<game::Footsteps>();
         steps->stepLength = 0.8f;
         for (int i = 0; i < 120; ++i) {
-            if (c.comesNear && i == 60) o->transform().localPosition = {0, 0, 0};
-            o->transform().localPosition += Vec3{3 / 60.f, 0, 0};
+            if (c.comesNear && i == 60) o->transform().SetLocalPosition({0, 0, 0});
+            o->transform().SetLocalPosition(o->transform().localPosition() + Vec3{3 / 60.f, 0, 0});
             Frames(1);
         }
         EXPECT_GE(steps->Steps(), c.minSteps) << c.what;
@@ -181,7 +181,7 @@ TEST_F(LookEffects, FootstepsFollowTheStrideOnTheGroundOnly) {
 
 TEST_F(LookEffects, EnginesRevWithSpeedAndFallSilentOutOfHearing) {
     GameObject* car = world.CreateObject("Car");
-    car->transform().localPosition = {0, 0, 0};
+    car->transform().SetLocalPosition({0, 0, 0});
     auto* engine = car->AddComponent<game::EngineSound>();
     Frames(30);
     EXPECT_EQ(heard->HeardCount("engine_idle"), 1);
@@ -199,7 +199,7 @@ TEST_F(LookEffects, EnginesRevWithSpeedAndFallSilentOutOfHearing) {
     float last = heardRate();
     bool alwaysRising = true;
     for (int i = 0; i < 60; ++i) {
-        car->transform().localPosition += Vec3{14 / 60.f, 0, 0};
+        car->transform().SetLocalPosition(car->transform().localPosition() + Vec3{14 / 60.f, 0, 0});
         Frames(1);
         alwaysRising = alwaysRising && heardRate() >= last;
         last = heardRate();
@@ -213,7 +213,7 @@ TEST_F(LookEffects, EnginesRevWithSpeedAndFallSilentOutOfHearing) {
     EXPECT_GT(engine->Rate(), engine->idlePitch + 0.3f * (engine->topPitch - engine->idlePitch));
     Frames(120);
     EXPECT_LT(engine->Rate(), engine->idlePitch + 0.05f);
-    car->transform().localPosition = {0, 0, 200};
+    car->transform().SetLocalPosition({0, 0, 200});
     Frames(2);
     EXPECT_EQ(heard->Sounding().size(), 0u) << "no voices spent on a car nobody hears";
 }
@@ -249,9 +249,9 @@ TEST_F(LookEffects, EachDayHasItsLightAndNightsLightTheLampsAndWindows) {
     auto* sun = world.CreateObject("Sun")->AddComponent<Light>();
     auto* rs = world.CreateObject("RenderSettings")->AddComponent<RenderSettings>();
     GameObject* lampPost = world.CreateObject("Lamp01");
-    lampPost->transform().localPosition = {4, 0, 4};
+    lampPost->transform().SetLocalPosition({4, 0, 4});
     GameObject* head = world.CreateObject("Lamp", lampPost);
-    head->transform().localPosition = {0, 4.8f, 0};
+    head->transform().SetLocalPosition({0, 4.8f, 0});
     auto* lampHead = head->AddComponent<MeshRenderer>();
     lampHead->color = {1, 0.9f, 0.5f, 1};
     for (int i = 0; i < 40; ++i) {

@@ -37,7 +37,7 @@ protected:
     Color& Tint(const char* button) {
         return t->Find(std::string("Canvas/Levels/") + button)->GetComponent<engine::Image>()->color;
     }
-    float CardScale(int n) { return t->Find(Card(n))->transform().localScale.x; }
+    float CardScale(int n) { return t->Find(Card(n))->transform().localScale().x; }
     int ClickLogs() { return t->log().Count("making it click"); }
 };
 
@@ -175,7 +175,7 @@ TEST_F(LevelSelection, AChosenLevelIsHighlightedAndEnlarged) {
     EXPECT_EQ(levels().hover_Image->Parent()->name, "2");
     EXPECT_FLOAT_EQ(CardScale(2), 1.2f);
     EXPECT_FLOAT_EQ(CardScale(3), 1);
-    EXPECT_FLOAT_EQ(levels().hover_Image->transform().localScale.x, 1);
+    EXPECT_FLOAT_EQ(levels().hover_Image->transform().localScale().x, 1);
 }
 
 TEST_F(LevelSelection, StartStoresTheLevelSavesAndHandsGamePlayToTheLoadingPanel) {

@@ -105,7 +105,7 @@ TEST_F(MainMenu, ExitDialogOpensAfterTheInterstitialAndClosesAFrameAfterTheBackg
     ASSERT_TRUE(t->Click("Canvas/Home/Exit"));
     t->Frames(30);
     ASSERT_TRUE(t->Active("Canvas/Exit"));
-    EXPECT_FLOAT_EQ(t->Find("Canvas/Exit")->transform().localScale.x, 1);
+    EXPECT_FLOAT_EQ(t->Find("Canvas/Exit")->transform().localScale().x, 1);
     EXPECT_EQ(MenuInterstitialsShown(), 2);
 
     ASSERT_TRUE(t->Click("Canvas/Exit/Yes"));

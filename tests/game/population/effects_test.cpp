@@ -73,7 +73,7 @@ TEST_F(Effects, PowerAnimationShowsEachEffectAtItsEventWhileEffectsFollowTheAnim
     EXPECT_NEAR(shownOnFrame["Fx/Aura"], 91, 2);
     // Only the position is copied.
     EXPECT_NEAR(t->Find("Fx/Blast")->transform().eulerAngles().y, blastY, 1e-3f);
-    EXPECT_EQ(t->Find("Fx/Blast")->transform().localScale, Vec3(2, 2, 2));
+    EXPECT_EQ(t->Find("Fx/Blast")->transform().localScale(), Vec3(2, 2, 2));
 }
 
 TEST_F(Effects, EachActivationShowsOnlyItsOwnEffectAndEmptyFieldsAreSkipped) {

@@ -144,7 +144,7 @@ public:
         GameObject* door = t->Find(path);
         if (!door) return -1;
         for (float yaw : {0.f, 45.f})
-            if (SameRotation(door->transform().localRotation, Quat::Euler(0, yaw, 0))) return yaw;
+            if (SameRotation(door->transform().localRotation(), Quat::Euler(0, yaw, 0))) return yaw;
         return -1;
     }
 

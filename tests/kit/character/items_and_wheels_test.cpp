@@ -92,7 +92,7 @@ TEST_F(WheelSpinner, TurnsAboutItsOwnAxesWhileSwitchedOn) {
         spinner->spinSpeed = k.speed;
         Seconds(1);
         Quat want = Quat::Euler(k.localEuler);
-        EXPECT_LT(Angle(wheel->transform().localRotation, want), 0.1f);
+        EXPECT_LT(Angle(wheel->transform().localRotation(), want), 0.1f);
         // The wheel's own axle stays the car's x axis when it turns about x.
         if (k.speed.y == 0) {
             EXPECT_GT(Dot(wheel->transform().right(), car->transform().right()), 0.9999f);

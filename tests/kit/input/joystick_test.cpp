@@ -209,7 +209,7 @@ TEST_F(Joystick, EdgeIsOneOnAnyWindowAndAtAnyScale) {
     struct Row {
         const char* name;
         Vec2 screen;
-        float scale;  // the pad's own localScale
+        float scale;  // the pad's own localScale()
     } rows[] = {
         {"720p window", {1280, 720}, 1},
         {"wide phone", {2400, 1080}, 1},
@@ -218,7 +218,7 @@ TEST_F(Joystick, EdgeIsOneOnAnyWindowAndAtAnyScale) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Input::SetScreenSize(r.screen);
-        pad->transform().localScale = {r.scale, r.scale, 1};
+        pad->transform().SetLocalScale({r.scale, r.scale, 1});
         Frame();
         const Canvas* c = canvas->GetComponent<Canvas>();
         Rect area = pad->GetComponent<RectTransform>()->WorldRect();  // as drawn, canvas units
@@ -236,7 +236,7 @@ TEST_F(Joystick, EdgeIsOneOnAnyWindowAndAtAnyScale) {
         // The knob moves in the pad's own units: half the drawn travel at half size.
         ExpectNear(KnobOffset(), {0, -75}, 0.05f);
         Release();
-        pad->transform().localScale = {1, 1, 1};
+        pad->transform().SetLocalScale({1, 1, 1});
     }
 }
 

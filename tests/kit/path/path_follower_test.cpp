@@ -164,9 +164,11 @@ TEST_F(PathFollower, OpenPathStopsAtItsEndLoopGoesRound) {
 
 TEST_F(PathFollower, FollowsTheChildrenOfAPathObjectInWorldSpace) {
     GameObject* route = world.CreateObject("route");
-    route->transform().localPosition = {100, 0, 0};
-    for (const char* name : {"a", "b", "c"})
-        world.CreateObject(name, route)->transform().localPosition = {0, 0, 10.f * float(route->Children().size())};
+    route->transform().SetLocalPosition({100, 0, 0});
+    for (const char* name : {"a", "b", "c"}) {
+        float z = 10.f * float(route->Children().size());
+        world.CreateObject(name, route)->transform().SetLocalPosition({0, 0, z});
+    }
     follower = car->AddComponent<kit::PathFollower>();
     follower->path.Reset(route);
     follower->points = {{-50, 0, 0}, {-60, 0, 0}};  // ignored while a path object is set
@@ -178,7 +180,7 @@ TEST_F(PathFollower, FollowsTheChildrenOfAPathObjectInWorldSpace) {
 }
 
 TEST_F(PathFollower, NoPointsIsReportedAndLeavesTheObjectAlone) {
-    car->transform().localPosition = {1, 2, 3};
+    car->transform().SetLocalPosition({1, 2, 3});
     Follow({}, 5, true);
     Run(10);
     EXPECT_TRUE(log.Contains("path follower on 'car' has no points"));

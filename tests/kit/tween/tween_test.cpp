@@ -53,13 +53,13 @@ struct Tween : ::testing::Test {
     void Run(int frames, float dt = 1 / 60.f) {
         for (int i = 0; i < frames; ++i) world.Frame(dt);
     }
-    float X() const { return obj->transform().localPosition.x; }
+    float X() const { return obj->transform().localPosition().x; }
 };
 
 }  // namespace
 
 TEST_F(Tween, LandsExactlyOnTargetAndCallsTheOperationOnceAtTheEnd) {
-    obj->transform().localPosition = {100, 7, 3};
+    obj->transform().SetLocalPosition({100, 7, 3});
     kit::Tween::MoveLocalX(obj, 100 - 970, 0.5f, "linear", obj, "Done");
     Run(29);
     EXPECT_EQ(probe->done, 0);
@@ -71,7 +71,7 @@ TEST_F(Tween, LandsExactlyOnTargetAndCallsTheOperationOnceAtTheEnd) {
     EXPECT_FALSE(kit::Tween::IsMoving(obj));
     Run(30);
     EXPECT_EQ(probe->done, 1);
-    EXPECT_EQ(obj->transform().localPosition, (Vec3{-870, 7, 3}));  // the other coordinates untouched
+    EXPECT_EQ(obj->transform().localPosition(), (Vec3{-870, 7, 3}));  // the other coordinates untouched
 }
 
 TEST_F(Tween, CurvesAtHalfTime) {
@@ -82,7 +82,7 @@ TEST_F(Tween, CurvesAtHalfTime) {
                  {"easeInQuad", 0.25f}, {"default", 0.75f},      {"", 0.75f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ease);
-        obj->transform().localPosition = {};
+        obj->transform().SetLocalPosition({});
         kit::Tween::MoveLocalX(obj, 10, 0.5f, c.ease, obj, "Done");
         Run(15);
         EXPECT_NEAR(X(), 10 * c.shareAtHalf, 1e-4f);
@@ -105,10 +105,10 @@ TEST_F(Tween, OvershootingCurveStillLandsOnTarget) {
     float highest = 0;
     for (int i = 0; i < 60; ++i) {
         Run(1);
-        highest = std::max(highest, obj->transform().localPosition.y);
+        highest = std::max(highest, obj->transform().localPosition().y);
     }
     EXPECT_GT(highest, 1.05f);
-    EXPECT_EQ(obj->transform().localPosition.y, 1.f);
+    EXPECT_EQ(obj->transform().localPosition().y, 1.f);
     EXPECT_EQ(probe->done, 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Tween, NewMoveOfTheSameCoordinateReplacesTheOld) {
     kit::Tween::MoveLocalX(obj, -5, 0.5f, "linear", obj, "Done");
     Run(30);
     EXPECT_EQ(X(), -5.f);
-    EXPECT_EQ(obj->transform().localPosition.y, 4.f);  // a different coordinate runs on
+    EXPECT_EQ(obj->transform().localPosition().y, 4.f);  // a different coordinate runs on
     EXPECT_EQ(probe->otherDone, 0);
     EXPECT_EQ(probe->done, 2);
     Run(60);
@@ -131,7 +131,7 @@ TEST_F(Tween, NewMoveOfTheSameCoordinateReplacesTheOld) {
     kit::Tween::MoveLocalY(obj, 50, 1, "linear", obj, "OtherDone");
     kit::Tween::MoveLocal(obj, {1, 2, 3}, 0.5f, "linear", obj, "Done");
     Run(60);
-    EXPECT_EQ(obj->transform().localPosition, (Vec3{1, 2, 3}));
+    EXPECT_EQ(obj->transform().localPosition(), (Vec3{1, 2, 3}));
     EXPECT_EQ(probe->otherDone, 0);
     EXPECT_EQ(probe->done, 3);
     EXPECT_EQ(kit::Tween::Running(), 0);
@@ -182,15 +182,15 @@ TEST_F(Tween, DestroyedObjectOrCallbackTargetIsDroppedQuietly) {
 
 TEST_F(Tween, WorldPositionMoveUnderAnOffsetParent) {
     GameObject* parent = world.CreateObject("parent");
-    parent->transform().localPosition = {10, 0, 0};
-    obj->transform().localPosition = {20, 0, 0};
+    parent->transform().SetLocalPosition({10, 0, 0});
+    obj->transform().SetLocalPosition({20, 0, 0});
     obj->SetParent(parent);
     kit::Tween::Move(obj, {0, 5, 0}, 0.5f, "easeInOutQuad", obj, "Done");
     Run(15);
     EXPECT_NEAR(obj->transform().position().x, 10.f, 1e-3f);
     EXPECT_NEAR(obj->transform().position().y, 2.5f, 1e-3f);
     Run(15);
-    Vec3 p = obj->transform().localPosition;
+    Vec3 p = obj->transform().localPosition();
     EXPECT_NEAR(p.x, -10.f, 1e-5f);
     EXPECT_NEAR(p.y, 5.f, 1e-5f);
     EXPECT_EQ(probe->done, 1);

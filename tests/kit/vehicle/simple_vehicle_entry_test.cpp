@@ -111,7 +111,7 @@ TEST_F(VehicleEntry, GetInKeyNearTheCarSeatsThePlayerAndHandsOverTheCar) {
     EXPECT_TRUE(entry->seated);
     EXPECT_EQ(entry->Rider(), player);
     EXPECT_EQ(player->Parent(), car.sitPoint);
-    ExpectNear(player->transform().localPosition, {}, 1e-4f);
+    ExpectNear(player->transform().localPosition(), {}, 1e-4f);
     EXPECT_FALSE(controller->enabled());
     EXPECT_FALSE(capsule->enabled());
     EXPECT_FALSE(bodyMesh->enabled());
@@ -248,7 +248,7 @@ TEST_F(VehicleEntry, TouchControlsAndTheToggleOperationGetInAndOut) {
 TEST_F(VehicleEntry, GettingOutNextToAnotherCarDoesNotGetStraightIntoIt) {
     auto other = Car("Other", {-3.4f, 0, 0}, Status::EmptyOff);  // its right side faces our door
     auto* otherEntry = other.root->AddComponent<kit::SimpleVehicleEntry>();
-    other.seat->handleTrigger->transform().localPosition = {1.5f, 0, 0};
+    other.seat->handleTrigger->transform().SetLocalPosition({1.5f, 0, 0});
     Run(0.1f);
     entry->GetIn();
     ASSERT_TRUE(entry->seated);

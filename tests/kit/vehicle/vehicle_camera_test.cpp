@@ -138,10 +138,10 @@ TEST_F(VehicleCameras, SwitchViewStepsThroughTheFixedViewsAndBack) {
     Cameras c = MakeCameras();
     auto car = Car("Car", {0, 0, -100}, Status::EmptyOff);
     GameObject* bonnet = world.CreateObject("Bonnet", car.root);
-    bonnet->transform().localPosition = {0, 1, 1.5f};
+    bonnet->transform().SetLocalPosition({0, 1, 1.5f});
     GameObject* cockpit = world.CreateObject("Cockpit", car.root);
-    cockpit->transform().localPosition = {-0.4f, 1.2f, 0};
-    cockpit->transform().localRotation = Quat::Euler(5, 0, 0);
+    cockpit->transform().SetLocalPosition({-0.4f, 1.2f, 0});
+    cockpit->transform().SetLocalRotation(Quat::Euler(5, 0, 0));
     car.seat->cameraViews = {bonnet, cockpit};
     Run(0.2f);
     c.manager->SetVehicleCamera(car.root);

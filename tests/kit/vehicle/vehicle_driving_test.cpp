@@ -305,13 +305,13 @@ TEST_F(Vehicle, WheelsSpinWithTheSpeed) {
     car.body->SetVelocity(car.root->transform().forward() * 5);
     Key("w", true);
     Run(1.0f / 60);
-    Quat before = wheel->transform().localRotation;
+    Quat before = wheel->transform().localRotation();
     Run(1.0f / 60);
     // 5+ m/s on 0.35 m wheels: about 14 degrees a frame, rolling forward (about +x).
-    float turned = Angle(before, wheel->transform().localRotation);
+    float turned = Angle(before, wheel->transform().localRotation());
     EXPECT_GT(turned, 10);
     EXPECT_LT(turned, 20);
-    Vec3 spokeBefore = before * Vec3::Forward(), spokeAfter = wheel->transform().localRotation * Vec3::Forward();
+    Vec3 spokeBefore = before * Vec3::Forward(), spokeAfter = wheel->transform().localRotation() * Vec3::Forward();
     EXPECT_LT(spokeAfter.y, spokeBefore.y);
 }
 

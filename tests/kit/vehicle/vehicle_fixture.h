@@ -84,11 +84,11 @@ struct VehicleFixture : ::testing::Test {
         v.control = v.root->AddComponent<Control>();
         v.seat = v.root->AddComponent<Seat>();
         engine::GameObject* handle = world.CreateObject("Handle", v.root);
-        handle->transform().localPosition = {-box.x / 2 - 0.5f, 0, 0};
+        handle->transform().SetLocalPosition({-box.x / 2 - 0.5f, 0, 0});
         v.sitPoint = world.CreateObject("SitPoint", v.root);
-        v.sitPoint->transform().localPosition = {-0.4f, 0.2f, 0};
+        v.sitPoint->transform().SetLocalPosition({-0.4f, 0.2f, 0});
         v.figure = world.CreateObject("Driver", v.sitPoint);
-        v.figure->transform().localPosition = {0, 0.1f, 0.2f};
+        v.figure->transform().SetLocalPosition({0, 0.1f, 0.2f});
         v.seat->handleTrigger.Reset(handle);
         v.seat->sitPoint.Reset(v.sitPoint);
         v.seat->driver.Reset(v.figure);

@@ -32,7 +32,7 @@ TEST_F(Vehicle, ClearingDrivingTakesTheDriverOutOfTheSeat) {
     Run(1 / 60.f);
     EXPECT_EQ(car.figure->Parent(), car.sitPoint);
     EXPECT_TRUE(car.figure->ActiveSelf());
-    EXPECT_EQ(car.figure->transform().localPosition, (Vec3{0, 0.1f, 0.2f}));
+    EXPECT_EQ(car.figure->transform().localPosition(), (Vec3{0, 0.1f, 0.2f}));
     EXPECT_TRUE(car.seat->DriverSeated());
 }
 
