@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 constexpr float kBakeEm = 56;        // atlas pixels per em
-constexpr int kPadding = 4;          // keeps mipmapped glyphs apart
+constexpr int kPadding = 4;          // keeps glyphs apart in the half and quarter size atlases
 constexpr int kWhiteRows = 4;        // bottom rows of the atlas, kept white
 
 // Punctuation and symbols outside Latin-1 that game texts use.

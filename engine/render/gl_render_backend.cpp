@@ -180,7 +180,10 @@ void main() {
 }
 )";
 
-GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
+// Filtered, never mipmapped: the font has its smaller sizes as textures of their own. Kept red
+// first: llvmpipe 22.3 on a window without depth buffer draws nothing of a blended quad that
+// multiplies a blue-first texture by its colour (seen with the font's glyphs).
+GLuint MakeTexture(int w, int h, const uint8_t* rgba) {
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -189,15 +192,28 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps) {
-        // Small text samples a smaller level; the atlas padding keeps glyphs apart down to level 2.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     return t;
+}
+
+// Half the size each way, each texel the mean of the four it covers (as a mipmap is made).
+std::vector<uint8_t> HalveRgba(const std::vector<uint8_t>& src, int& w, int& h) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int c = 0; c < 4; ++c) {
+                auto at = [&](int xx, int yy) { return int(src[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
+                out[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
+                    uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+            }
+        }
+    w = nw;
+    h = nh;
+    return out;
 }
 
 // What the scene program and the static program share, looked up once for each.
@@ -315,7 +331,7 @@ struct GlRenderBackend::Gl {
     bool targeted = false;     // this frame's world goes to its target
     bool windowDepth = true;   // the window has a depth buffer: at full scale the world is drawn there
     bool windowOwed = false;  // the window is neither cleared nor covered by the world yet
-    GLuint fontTexture = 0;
+    std::array<GLuint, kFontLevels> fontTextures{};  // the atlas at full, half and quarter size
     const Font* fontUploaded = nullptr;
     std::unordered_map<std::string, GLuint> sprites;
 };
@@ -339,7 +355,7 @@ GlRenderBackend::~GlRenderBackend() {
     }
     glDeleteVertexArrays(1, &g.compositeVao);
     glDeleteProgram(g.compositeProgram);
-    if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
+    glDeleteTextures(kFontLevels, g.fontTextures.data());
     for (auto& [name, t] : g.sprites)
         if (t != g.white) glDeleteTextures(1, &t);
     for (auto& [key, s] : g.statics) DeleteStatic(s);
@@ -437,7 +453,7 @@ bool GlRenderBackend::Init() {
 
     if (!g.softSprites.Init()) Log::Warning("soft shadows and glows are off: their shader did not build");
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
-    g.white = MakeTexture(1, 1, whitePixel, false);
+    g.white = MakeTexture(1, 1, whitePixel);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         Log::Error("OpenGL set-up failed with error " + std::to_string(err));
@@ -800,14 +816,20 @@ bool GlRenderBackend::SceneTarget(int w, int h) {
 unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {
     Gl& g = *gl_;
     if (name.empty()) return g.white;
-    if (name == kFontTexture) {
+    for (int level = 0; level < kFontLevels; ++level) {
+        if (name != kFontTextureLevels[level]) continue;
         if (!ui.font) return g.white;
         if (g.fontUploaded != ui.font) {
-            if (g.fontTexture) glDeleteTextures(1, &g.fontTexture);
-            g.fontTexture = MakeTexture(ui.font->Width(), ui.font->Height(), ui.font->Pixels().data(), true);
+            glDeleteTextures(kFontLevels, g.fontTextures.data());
+            int w = ui.font->Width(), h = ui.font->Height();
+            std::vector<uint8_t> pixels = ui.font->Pixels();
+            for (int l = 0; l < kFontLevels; ++l) {
+                if (l) pixels = HalveRgba(pixels, w, h);
+                g.fontTextures[size_t(l)] = MakeTexture(w, h, pixels.data());
+            }
             g.fontUploaded = ui.font;
         }
-        return g.fontTexture;
+        return g.fontTextures[size_t(level)];
     }
     if (auto it = g.sprites.find(name); it != g.sprites.end()) return it->second;
     std::string path = Paths::Asset("textures/" + name + ".png");
@@ -819,7 +841,7 @@ unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {
         std::vector<uint8_t> flipped(size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
             std::copy_n(pixels + size_t(h - 1 - y) * w * 4, size_t(w) * 4, flipped.data() + size_t(y) * w * 4);
-        t = MakeTexture(w, h, flipped.data(), false);
+        t = MakeTexture(w, h, flipped.data());
         stbi_image_free(pixels);
     } else {
         Log::Warning("sprite texture not found, drawing plain colour: " + path);

@@ -59,7 +59,7 @@ struct UiVertex {
     float r, g, b, a;
 };
 
-// A run of triangles sharing one texture: "" is plain colour, kFontTexture the glyph atlas,
+// A run of triangles sharing one texture: "" is plain colour, kFontTextureLevels the glyph atlas,
 // anything else a sprite name (assets/textures/<name>.png).
 struct UiBatch {
     std::string texture;
@@ -68,6 +68,13 @@ struct UiBatch {
     bool opaque = false;  // plain quads all of full alpha: written, not blended
 };
 inline const char* const kFontTexture = "@font";
+// The atlas also at a half and a quarter of its size, each its own texture without mipmaps: a
+// label samples the one nearest its size on screen (a mipmapped lookup cost llvmpipe about
+// twice as much a glyph pixel).
+constexpr int kFontLevels = 3;
+inline const char* const kFontTextureLevels[kFontLevels] = {kFontTexture, "@font/2", "@font/4"};
+// Which of them a glyph drawn `pixels` tall from `texels` of the full atlas samples.
+int FontLevelFor(float texels, float pixels);
 
 class Font;
 

@@ -1,5 +1,6 @@
 #include "engine/render/ui_pass.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -139,6 +140,13 @@ thread_local TextCache tTexts;
 
 }  // namespace
 
+int FontLevelFor(float texels, float pixels) {
+    // The level whose texels come nearest one a pixel (as a mipmap's nearest level would).
+    if (!(pixels > 0) || !(texels > 0)) return 0;
+    const float perPixel = texels / pixels;
+    return perPixel < 1.41421356f ? 0 : perPixel < 2.82842712f ? 1 : 2;
+}
+
 void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFrame& out) {
     out.font = font;
     if (out.vertices.capacity() < UiFrame::kRoomQuads * 6) {
@@ -148,6 +156,8 @@ void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFram
     // Plain quads are batches of their own, drawn without sampling: on a software rasteriser
     // the texture lookup was most of the interface's cost, and most of its pixels are plain.
     const std::string plain;
+    static const std::string levelNames[kFontLevels] = {kFontTextureLevels[0], kFontTextureLevels[1],
+                                                        kFontTextureLevels[2]};
     const float wu = font ? font->WhiteU() : 0, wv = font ? font->WhiteV() : 0;
     Vec2 screen = Input::ScreenSize();
     for (const UiDrawItem& it : items) {
@@ -183,8 +193,17 @@ void BuildUiFrame(const std::vector<UiDrawItem>& items, const Font* font, UiFram
             style.maxSize = t.maxFontSize;
             // Laid out in canvas units so wrapping matches at every window size.
             const TextLayout& layout = tTexts.Layout(t, *font, it.rect, style);
+            // Every glyph of a label is drawn at one size: the first one with height picks the
+            // atlas level for all.
+            const std::string* atlas = &levelNames[0];
             for (const GlyphQuad& g : layout.glyphs)
-                Quad(out, kFontTexture, Scaled(g.rect, s), it.color, g.u0, g.v0, g.u1, g.v1, clipPtr, at);
+                if (g.rect.height > 0) {
+                    const float texels = std::abs(g.v1 - g.v0) * float(font->Height());
+                    atlas = &levelNames[size_t(FontLevelFor(texels, g.rect.height * s))];
+                    break;
+                }
+            for (const GlyphQuad& g : layout.glyphs)
+                Quad(out, *atlas, Scaled(g.rect, s), it.color, g.u0, g.v0, g.u1, g.v1, clipPtr, at);
         }
     }
     tTexts.EndPass();

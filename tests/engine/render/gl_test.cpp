@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
 using namespace engine;
@@ -160,6 +162,50 @@ protected:
         rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
         rt->sizeDelta = size;
         panel->AddComponent<Image>()->color = {1, 1, 1, 1};
+    }
+
+    // Yellow labels of three sizes over the blue sky, each sampling another size of the atlas:
+    // every one shows its glyphs in its colour (a texture format a window's cheaper path
+    // mishandles draws them as nothing).
+    void LabelsOfEverySizeShowInTheirColour() {
+        AddBlueCamera();
+        GameObject* canvas = world->CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        struct Label {
+            float fontSize;  // canvas units: a 1920 by 1080 canvas on a 1280 by 720 window
+            float y;         // bottom edge on the canvas
+        };
+        const Label labels[] = {{80, 800}, {45, 500}, {24, 200}};  // atlas at full, half, quarter
+        for (const Label& l : labels) {
+            GameObject* o = world->CreateObject("label", canvas);
+            auto* rt = o->AddComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+            rt->anchoredPosition = {100, l.y};
+            rt->sizeDelta = {1200, 150};
+            auto* t = o->AddComponent<Text>();
+            t->text = "MMMM HEALTH 90";
+            t->fontSize = l.fontSize;
+            t->color = {1, 1, 0, 1};
+        }
+        for (float scale : {kMaxRenderScale, kMinRenderScale}) {
+            SetRenderScale(scale);
+            Pixels px = Shot();
+            ASSERT_EQ(px.w, 1280);
+            for (const Label& l : labels) {
+                int yellow = 0, other = 0;
+                const int top = 720 - int((l.y + 150) * 2 / 3), bottom = 720 - int(l.y * 2 / 3);
+                for (int y = top; y < bottom; ++y)
+                    for (int x = 60; x < 900; ++x) {
+                        const uint8_t* c = px.At(x, y);
+                        if (c[0] > 200 && c[1] > 200 && c[2] < 80) ++yellow;
+                        // Else the sky or an edge between the two: red as green, red and blue
+                        // adding up to full.
+                        else if (std::abs(c[0] - c[1]) > 8 || std::abs(c[0] + c[2] - 255) > 8) ++other;
+                    }
+                EXPECT_GT(yellow, int(l.fontSize * 4)) << "size " << l.fontSize << ", scale " << scale;
+                EXPECT_LT(other, yellow) << "size " << l.fontSize << ", scale " << scale;
+            }
+        }
     }
 
     Window* window = nullptr;
@@ -378,3 +424,6 @@ TEST_F(GlSceneWithoutDepthBuffer, TheWorldIsStillDepthTestedAtFullScaleAndAnEmpt
 // pass into the same targets: none of it may be left in the picture.
 TEST_F(GlScene, TheFirstFrameOfEachScaleLooksLikeTheNext) { FirstFramesOfEachScaleLookLikeTheNext(); }
 TEST_F(GlSceneWithoutDepthBuffer, TheFirstFrameOfEachScaleLooksLikeTheNext) { FirstFramesOfEachScaleLookLikeTheNext(); }
+
+TEST_F(GlScene, LabelsOfEverySizeShowInTheirColour) { LabelsOfEverySizeShowInTheirColour(); }
+TEST_F(GlSceneWithoutDepthBuffer, LabelsOfEverySizeShowInTheirColour) { LabelsOfEverySizeShowInTheirColour(); }

@@ -141,6 +141,42 @@ TEST_F(UiPassTest, TextDrawsGlyphsInsideItsRectInItsColour) {
     EXPECT_LT(right, 1200 * kScale);
 }
 
+// A label samples the size of the atlas nearest its own on screen: each case is a font size in
+// canvas units (two thirds of a pixel here; the atlas has 56 texels an em) and the texture.
+TEST_F(UiPassTest, LabelsSampleTheAtlasSizeNearestTheirOwn) {
+    struct Case {
+        float fontSize;
+        const char* texture;
+    };
+    const Case cases[] = {
+        {120, kFontTextureLevels[0]},  // magnified
+        {80, kFontTextureLevels[0]},   // 53 pixels an em
+        {45, kFontTextureLevels[1]},   // 30
+        {32, kFontTextureLevels[1]},   // 21
+        {24, kFontTextureLevels[2]},   // 16
+        {8, kFontTextureLevels[2]},    // smaller still: the smallest there is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontSize);
+        GameObject* o = Box("label", canvas, {0, 0, 1800, 300});
+        auto* t = o->AddComponent<Text>();
+        t->text = "HEALTH 90";
+        t->fontSize = c.fontSize;
+        Frame();
+        ASSERT_FALSE(Ui().batches.empty());
+        for (const UiBatch& b : Ui().batches) EXPECT_EQ(b.texture, c.texture);
+        world.Destroy(o);
+        Frame();
+    }
+    // The choice itself, at its edges and for what has no size.
+    EXPECT_EQ(FontLevelFor(56, 40), 0);
+    EXPECT_EQ(FontLevelFor(56, 39), 1);
+    EXPECT_EQ(FontLevelFor(56, 20), 1);
+    EXPECT_EQ(FontLevelFor(56, 19), 2);
+    EXPECT_EQ(FontLevelFor(56, 0), 0);
+    EXPECT_EQ(FontLevelFor(0, 10), 0);
+}
+
 TEST_F(UiPassTest, PressedButtonDrawsItsPressedTint) {
     Image* img = ImageBox("button", canvas, {100, 100, 400, 200}, {0.5f, 1, 1, 1});
     auto* button = img->gameObject().AddComponent<Button>();
