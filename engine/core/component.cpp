@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -22,6 +23,27 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     if (object_ && object_->live_ && object_->activeInHierarchy_ && !destroyed_)
         object_->world().ActivationChanged(this, true);
+}
+
+namespace {
+unsigned long long WakeFrame(unsigned frames) {
+    if (frames == Component::kUntilWoken) return ~0ull;
+    return static_cast<unsigned long long>(Time::frameCount) + frames + 1;
+}
+}  // namespace
+
+void Component::RestUpdates(unsigned frames) {
+    if (object_) object_->world().Rest(this, 1, WakeFrame(frames));
+}
+
+void Component::RestLateUpdates(unsigned frames) {
+    if (object_) object_->world().Rest(this, 2, WakeFrame(frames));
+}
+
+void Component::WakeUpdates() {
+    if (!object_) return;
+    object_->world().Rest(this, 1, 0);
+    object_->world().Rest(this, 2, 0);
 }
 
 bool Component::IsActiveAndEnabled() const {

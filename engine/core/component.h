@@ -71,6 +71,16 @@ public:
     // mid-game makes room for them at load (OnLoaded), so none takes memory from the heap.
     void ReserveRoutines(size_t n) { routines_.reserve(n); }
 
+    // A component with nothing to do for a while leaves a pass: from now on it is not called
+    // in Update (or LateUpdate) until `frames` more frames have begun (kUntilWoken: until
+    // WakeUpdates), and the pass does not touch its memory meanwhile (a crowd's idle parts
+    // cost the frame nothing). WakeUpdates (or being enabled again) brings it back from the
+    // next pass on.
+    static constexpr unsigned kUntilWoken = ~0u;
+    void RestUpdates(unsigned frames);
+    void RestLateUpdates(unsigned frames);
+    void WakeUpdates();
+
     // The registered type of this component (nullptr if unregistered).
     const TypeInfo* Type() const;
     std::weak_ptr<Lifetime> LifetimeToken() const { return life_; }

@@ -70,7 +70,7 @@ void World::Enlist(Component* c) {
     for (int k = 0; k < 3; ++k) {
         if (c->unusedPhases_ & (1u << k)) continue;
         c->phaseSlot_[k] = uint32_t(phases_[k].size());
-        phases_[k].push_back(c);
+        phases_[k].push_back({c, 0});
     }
 }
 
@@ -92,6 +92,7 @@ void World::ActivationChanged(Component* c, bool) {
     bool wanted = objectActive && c->enabled_;
     if (wanted && !c->enabledCalled_) {
         c->enabledCalled_ = true;
+        for (int k = 1; k < 3; ++k) Rest(c, k, 0);  // enabled again, it is called again
         c->Recheck();
         c->OnEnable();
         if (!c->started_ && !c->startQueued_) {
@@ -148,17 +149,25 @@ template <int phase, class Call>
 void World::CallPhase(Call call) {
     // Components added meanwhile wait for the next pass; the count is fixed here. The list may
     // grow (and move) under a call, so each entry is read through the vector.
-    std::vector<Component*>& list = phases_[phase];
+    std::vector<PhaseEntry>& list = phases_[phase];
     const size_t n = list.size();
+    const auto frame = static_cast<unsigned long long>(Time::frameCount);
     ++dispatching_;
-    // Components live all over the heap: ask for the ones a few calls ahead early.
+    // Components live all over the heap: ask for the ones a few calls ahead early (not the
+    // resting ones, which are not touched at all).
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-        Component* c = list[i];
-        if (c->runnable_) call(c);
+        if (i + kAhead < n && list[i + kAhead].wakeFrame <= frame) __builtin_prefetch(list[i + kAhead].component);
+        const PhaseEntry e = list[i];
+        if (e.wakeFrame > frame) continue;
+        if (e.component->runnable_) call(e.component);
     }
     --dispatching_;
+}
+
+void World::Rest(Component* c, int phase, unsigned long long wakeFrame) {
+    const uint32_t slot = c->phaseSlot_[phase];
+    if (slot < phases_[phase].size() && phases_[phase][slot].component == c) phases_[phase][slot].wakeFrame = wakeFrame;
 }
 
 void World::Frame(float realSeconds) {
@@ -394,7 +403,7 @@ void World::Forget(Component* c) {
     if (c->index_ < components_.size() && components_[c->index_] == c) components_[c->index_] = nullptr;
     for (int k = 0; k < 3; ++k) {
         uint32_t slot = c->phaseSlot_[k];
-        if (slot < phases_[k].size() && phases_[k][slot] == c) phases_[k][slot] = &vacant_;
+        if (slot < phases_[k].size() && phases_[k][slot].component == c) phases_[k][slot] = {&vacant_, 0};
         c->phaseSlot_[k] = Component::kNoSlot;
     }
     if (c->startQueued_) starting_.erase(std::remove(starting_.begin(), starting_.end(), c), starting_.end());
@@ -412,17 +421,18 @@ void World::Compact() {
         }
     components_.resize(k);
     for (int phase = 0; phase < 3; ++phase) {
-        std::vector<Component*>& list = phases_[phase];
+        std::vector<PhaseEntry>& list = phases_[phase];
         const uint8_t bit = uint8_t(1u << phase);
         size_t kept = 0;
-        for (Component* c : list) {
+        for (const PhaseEntry e : list) {
+            Component* c = e.component;
             if (c == &vacant_) continue;
             if (c->unusedPhases_ & bit) {
                 c->phaseSlot_[phase] = Component::kNoSlot;
                 continue;
             }
             c->phaseSlot_[phase] = uint32_t(kept);
-            list[kept++] = c;
+            list[kept++] = e;
         }
         list.resize(kept);
     }

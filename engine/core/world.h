@@ -114,6 +114,8 @@ private:
     void DestroyNow(GameObject* o, std::vector<GameObject*>& released);
     void Compact();
     void Forget(Component* c);  // drops a dying component from the frame lists
+    friend class Component;
+    void Rest(Component* c, int phase, unsigned long long wakeFrame);
 
     static inline World* current_ = nullptr;
     std::vector<Transform*> changedTransforms_;  // before objects_: outlives every transform
@@ -123,7 +125,13 @@ private:
     // One list per pass (FixedUpdate, Update, LateUpdate) of the components that have it, in
     // creation order. A destroyed component's entry points at vacant_ (never runnable) until
     // the end of the frame sweeps it out, so the passes need no null or bounds checks.
-    std::vector<Component*> phases_[3];
+    // Each entry also says from which frame on it is called again: a component resting (see
+    // Component::RestUpdates) is passed by without touching its memory.
+    struct PhaseEntry {
+        Component* component;
+        unsigned long long wakeFrame;
+    };
+    std::vector<PhaseEntry> phases_[3];
     Component vacant_;
     int dispatching_ = 0;  // passes running: the lists are not compacted under them
     std::vector<Component*> starting_;                  // awaiting Start

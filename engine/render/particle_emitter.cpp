@@ -81,7 +81,14 @@ void ParticleEmitter::Spawn() {
 }
 
 void ParticleEmitter::Burst(int count) {
+    if (count <= 0) return;
+    if (particles_.empty()) WakeUpdates();  // it may be resting
     for (int i = 0; i < count; ++i) Spawn();
+}
+
+void ParticleEmitter::SetEmitting(bool on) {
+    emitting = on;
+    if (on) WakeUpdates();
 }
 
 void ParticleEmitter::Update() {
@@ -95,7 +102,12 @@ void ParticleEmitter::Update() {
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
                      particles_.end());
-    if (!emitting) return;
+    if (!emitting) {
+        // Idle (every walker's hit sparks, most of the time): out of the update pass until a
+        // burst, SetEmitting or being enabled again.
+        if (particles_.empty()) RestUpdates(kUntilWoken);
+        return;
+    }
     carry_ += std::max(rate * std::max(intensity, 0.f), 0.f) * dt;
     int n = int(carry_);
     carry_ -= float(n);

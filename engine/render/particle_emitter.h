@@ -16,7 +16,7 @@ namespace engine {
 
 class ParticleEmitter : public Component {
 public:
-    bool emitting = true;
+    bool emitting = true;     // in play, turned on with SetEmitting (an idle emitter rests)
     float rate = 20;          // particles per second, times intensity
     float lifetime = 0.5f;    // seconds
     float speed = 1;          // initial, along direction
@@ -37,6 +37,7 @@ public:
 
     // Throws `count` particles at once (a burst), emitting or not.
     void Burst(int count);
+    void SetEmitting(bool on);
     void Clear() { particles_.clear(); }
     const std::vector<Particle>& Particles() const { return particles_; }
 

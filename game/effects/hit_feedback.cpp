@@ -25,6 +25,7 @@ SKY_COMPONENT(HitFeedback) {
 
 void HitFeedback::ShowHit() {
     if (!gameObject().ActiveInHierarchy()) return;
+    WakeUpdates();
     // Flash: tint every visible part; a second blow during the flash keeps the first colours.
     if (flashLeft_ <= 0) {
         flashed_.clear();
@@ -78,6 +79,8 @@ void HitFeedback::Update() {
         flashLeft_ -= dt;
         if (flashLeft_ <= 0) Restore();
     }
+    // Nothing showing: out of the update pass until the next blow (a crowd has one each).
+    if (pushLeft_ <= 0 && flashLeft_ <= 0) RestUpdates(kUntilWoken);
 }
 
 void HitFeedback::OnDisable() {

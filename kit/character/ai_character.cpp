@@ -50,14 +50,11 @@ void AICharacter::RebuildPatrol() {
 
 void AICharacter::Update() {
     float dt = engine::Time::deltaTime;
-    // Far off, the frames between its thoughts cost next to nothing: it does not even look
-    // again until the next one (the player cannot close the gap in those few frames). Dying
-    // ends the wait.
-    farTime_ += dt;
-    if (farWait_ > 0) {
-        --farWait_;
-        return;
-    }
+    // Far off, the frames between its thoughts cost nothing: it rests out of the update pass
+    // until the next one (the player cannot close the gap in those few frames), with the game
+    // time gone by meanwhile saved up. Dying ends the rest.
+    farTime_ += resting_ ? float(engine::Time::time - restFrom_) : dt;
+    resting_ = false;
     if (isDead) {
         Fall(dt);
         return;
@@ -70,7 +67,7 @@ void AICharacter::Update() {
     const bool light = every > 1;
     if (light) {
         int phase = int((unsigned(engine::Time::frameCount) + farStagger_) % unsigned(every));
-        farWait_ = phase == 0 ? every - 1 : every - 1 - phase;
+        Rest(unsigned(phase == 0 ? every - 1 : every - 1 - phase));
         if (phase != 0) return;
     }
     dt = farTime_;  // come near, it catches up at once
@@ -81,6 +78,13 @@ void AICharacter::Update() {
     Act(dt);
     // The animator is another object in memory: one thinking lightly tells it only changes.
     if (!light || speedLevel_ != sentSpeed_) SetAnimSpeed(speedLevel_);
+}
+
+void AICharacter::Rest(unsigned frames) {
+    if (frames == 0) return;
+    resting_ = true;
+    restFrom_ = engine::Time::time;
+    RestUpdates(frames);
 }
 
 engine::GameObject* AICharacter::FindPlayer() {
@@ -308,7 +312,7 @@ void AICharacter::TakeDamage(float amount, engine::GameObject* attacker) {
 void AICharacter::Die() {
     if (isDead) return;
     isDead = true;
-    farWait_ = 0;  // it falls from the next frame on, far or not
+    WakeUpdates();  // it falls from the next frame on, far or not
     state = AIState::Dead;
     currentTarget.Reset();
     speedLevel_ = 0;

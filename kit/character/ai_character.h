@@ -29,9 +29,9 @@ namespace kit {
 enum class AIState : int { Patrol, Chase, Flee, Dead };
 
 class AICharacter : public engine::Component, public Damageable {
-    // What every frame reads, thinking or not, and what a patrolling thought reads first: side
-    // by side at the front, so the frames between a far one's thoughts touch one line of it.
-    int farWait_ = 0;          // frames before it looks again
+    // What a patrolling thought reads first, side by side at the front of the object.
+    double restFrom_ = 0;      // game time it began resting out of the update pass
+    bool resting_ = false;     // between the thoughts of a far one
     float farTime_ = 0;        // seconds saved up between the thoughts of a far one
     float waitLeft_ = 0;       // at a waypoint
     bool hasGoal_ = false;     // routeGoal_ is the route's point routeIndex_
@@ -107,6 +107,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override { resting_ = false; }  // back in play, it thinks at once
 
 private:
     engine::GameObject* FindPlayer();
@@ -116,6 +117,7 @@ private:
     bool OutOfSight();
     bool Unseen();  // by every animation view
     void ParkBody(bool far);
+    void Rest(unsigned frames);  // out of the update pass until its next thought
     void Sense();
     void Act(float dt);
     void Patrol(float dt);

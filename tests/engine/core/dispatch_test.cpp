@@ -2,6 +2,7 @@
 // switched off, destroyed or added while a pass is running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,4 +207,79 @@ TEST(Dispatch, SceneUnloadedFromInsideAPassIsSafe) {
     f.log.clear();
     f.world.Frame(kStep);
     EXPECT_EQ(Only(f.log, "Update"), (std::vector<std::string>{"loader.Update", "fresh.Update"}));
+}
+
+TEST(Dispatch, ARestingComponentSkipsItsPassesForTheFramesAskedAndComesBackWhenWoken) {
+    // Each case: what happens to a component that rests in Update on frame 1; which of frames
+    // 1..8 then call its Update and LateUpdate.
+    struct Case {
+        const char* what;
+        std::function<void(Actor&)> rest;
+        std::function<void(Actor&, int frame)> during;  // after the passes of that frame
+        std::vector<int> updates, lates;
+    };
+    const std::vector<Case> cases = {
+        {"update rests 3 frames", [](Actor& a) { a.RestUpdates(3); }, nullptr, {1, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        // Asked in Update, it leaves this frame's late pass too.
+        {"late pass rests 2 frames", [](Actor& a) { a.RestLateUpdates(2); }, nullptr, {1, 2, 3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8}},
+        {"rest of 0 frames changes nothing", [](Actor& a) { a.RestUpdates(0); }, nullptr, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"until woken, woken after frame 4", [](Actor& a) { a.RestUpdates(Component::kUntilWoken); },
+         [](Actor& a, int frame) { if (frame == 4) a.WakeUpdates(); }, {1, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"until woken, switched off and on after frame 3", [](Actor& a) { a.RestUpdates(Component::kUntilWoken); },
+         [](Actor& a, int frame) {
+             if (frame == 2) a.SetEnabled(false);
+             if (frame == 3) a.SetEnabled(true);
+         },
+         {1, 4, 5, 6, 7, 8}, {1, 2, 4, 5, 6, 7, 8}},
+        {"never woken", [](Actor& a) { a.RestUpdates(Component::kUntilWoken); }, nullptr, {1}, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        Actor* before = f.Add("before");
+        Actor* a = f.Add("a");
+        Actor* after = f.Add("after");
+        f.world.Frame(kStep);  // frame 0: started
+        std::vector<int> updates, lates;
+        int frame = 0;
+        bool rested = false;
+        a->act = [&](Actor& self, const char* pass) {
+            if (std::string(pass) == "Update") updates.push_back(frame);
+            if (std::string(pass) == "Late") lates.push_back(frame);
+            if (!rested && std::string(pass) == "Update") {
+                rested = true;
+                c.rest(self);
+            }
+        };
+        for (frame = 1; frame <= 8; ++frame) {
+            f.world.Frame(kStep);
+            if (c.during) c.during(*a, frame);
+        }
+        EXPECT_EQ(updates, c.updates);
+        EXPECT_EQ(lates, c.lates);
+        // The others in the same pass never miss a call.
+        EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "before.Update"), 9);
+        EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "after.Update"), 9);
+        (void)before;
+        (void)after;
+    }
+}
+
+TEST(Dispatch, AComponentDestroyedWhileRestingIsTakenDownAndTheOthersKeepRunning) {
+    Fixture f;
+    int destroyed = 0;
+    auto* t = f.world.CreateObject("t")->AddComponent<Tally>();
+    t->destroyed = &destroyed;
+    Actor* a = f.Add("a", &t->gameObject());
+    Actor* b = f.Add("b");
+    f.world.Frame(kStep);
+    a->RestUpdates(Component::kUntilWoken);
+    f.world.Frame(kStep);
+    engine::Destroy(&t->gameObject());
+    f.world.Frame(kStep);
+    f.world.Frame(kStep);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "a.Update"), 1);
+    EXPECT_EQ(std::count(f.log.begin(), f.log.end(), "b.Update"), 4);
+    (void)b;
 }

@@ -122,8 +122,19 @@ TEST_F(LookEffects, ABlowFlashesKnocksBackSparksAndShakesTheViewNearTheCamera) {
     // Far from the camera: flash and push, but the view stays still.
     ScreenShake::Reset();
     crook->transform().SetLocalPosition({0, 0, 60});
+    Frames(30);  // the last sparks die out
+    ASSERT_TRUE(sparks->Particles().empty());
     hit->ShowHit();
     EXPECT_FALSE(ScreenShake::Active());
+    // The feedback and the sparks had gone quiet after the first blows: this one still plays
+    // out whole (the flash ends, the push lands, the sparks die out).
+    EXPECT_TRUE(hit->Flashing());
+    EXPECT_EQ(sparks->Particles().size(), 10u);
+    Frames(60);
+    EXPECT_EQ(torso->color, before);
+    EXPECT_TRUE(sparks->Particles().empty());
+    EXPECT_NEAR(crook->transform().position().z, 60 + 0.5f, 0.05f);
+    hit->ShowHit();
     // Disabled mid-flash: the colours are put back at once.
     crook->SetActive(false);
     EXPECT_EQ(torso->color, before);
