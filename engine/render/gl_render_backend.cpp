@@ -576,22 +576,41 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
         }
         Mat4 vp = v.projection * v.view;
         if (!scene.statics.empty()) {
-            // The static city first, nearest cells first: it hides most of what follows.
+            // The static city first: the ground's layers, then the rest nearest cells first.
             glUseProgram(staticProgram);
             staticU.SetView(vp, v.position);
+            // On a view that starts from a clear, the layers are painted one over the other with
+            // no depth test nor write: nothing lies under the ground, and what stands on it comes
+            // after. On llvmpipe that is a seventh of the frame (p50 9.3 against 10.9 ms at full
+            // scale, 2 cores, seven runs each); the ground's depth written without the test won
+            // nothing. A view drawn over another's picture keeps the depth test.
+            const bool cleared = v.clear == CameraClearFlags::Skybox || v.clear == CameraClearFlags::SolidColor;
             for (const StaticGeometry* st : scene.statics) {
                 st->VisibleRanges(v, fogged, g.ranges);
                 if (g.ranges.empty()) continue;
                 g.rangeCounts.clear();
                 g.rangeOffsets.clear();
+                size_t ground = 0;
                 for (const auto& r : g.ranges) {
+                    ground += r.ground;
                     g.rangeCounts.push_back(GLsizei(r.indexCount));
                     g.rangeOffsets.push_back((const void*)(size_t(r.firstIndex) * sizeof(uint32_t)));
                 }
                 glBindVertexArray(g.statics[st].vao);
-                glMultiDrawElements(GL_TRIANGLES, g.rangeCounts.data(), GL_UNSIGNED_INT, g.rangeOffsets.data(),
-                                    GLsizei(g.ranges.size()));
-                ++drawCalls_;
+                if (ground && cleared) {
+                    glDisable(GL_DEPTH_TEST);
+                    glMultiDrawElements(GL_TRIANGLES, g.rangeCounts.data(), GL_UNSIGNED_INT, g.rangeOffsets.data(),
+                                        GLsizei(ground));
+                    glEnable(GL_DEPTH_TEST);
+                    ++drawCalls_;
+                } else {
+                    ground = 0;
+                }
+                if (g.ranges.size() > ground) {
+                    glMultiDrawElements(GL_TRIANGLES, g.rangeCounts.data() + ground, GL_UNSIGNED_INT,
+                                        g.rangeOffsets.data() + ground, GLsizei(g.ranges.size() - ground));
+                    ++drawCalls_;
+                }
             }
             glUseProgram(sceneProgram);
             // Once a frame, the city goes to the rasteriser's threads (llvmpipe starts only on a

@@ -103,9 +103,10 @@ void StaticGeometry::Build() {
     // Into cells by where each part stands, smallest first within a cell: the details that lie
     // on a wall (window bands, doors, rims) are drawn before it, so the depth test rejects the
     // wall behind them instead of it being filled and painted over. The ground's layers (planes
-    // facing up) have cells of their own, one grid for each height, drawn after the rest and the
-    // highest first: a road hides the pavement under it, and whatever stands on the ground hides
-    // the ground behind it.
+    // facing up, near the lowest of them) have cells of their own, one grid for each height,
+    // the lowest first: each is painted over the one under it without a depth test (on a
+    // software rasteriser the depth test and write are much of a flat pixel's cost), and what
+    // stands on the ground is drawn after them.
     struct Entry {
         MeshRenderer* renderer;
         Vec3 centre;
@@ -113,20 +114,26 @@ void StaticGeometry::Build() {
     };
     struct Key {
         bool layer;
-        long depth;  // a layer's height in millimetres, negated: the highest first
+        long height;  // a layer's height in millimetres: the lowest first
         int x, z;
-        bool operator<(const Key& o) const { return std::tie(layer, depth, x, z) < std::tie(o.layer, o.depth, o.x, o.z); }
+        bool operator<(const Key& o) const { return std::tie(layer, height, x, z) < std::tie(o.layer, o.height, o.x, o.z); }
     };
     std::map<Key, std::vector<Entry>> byCell;
+    float lowest = 1e30f;  // the lowest facing-up plane: the ground
+    for (MeshRenderer* r : found) {
+        float m[16];
+        r->transform().WorldMatrix(m);
+        if (FacesUp(r->mesh, m)) lowest = std::min(lowest, m[13]);
+    }
     for (MeshRenderer* r : found) {
         float m[16];
         r->transform().WorldMatrix(m);
         float s = std::sqrt(std::max({m[0] * m[0] + m[1] * m[1] + m[2] * m[2], m[4] * m[4] + m[5] * m[5] + m[6] * m[6],
                                       m[8] * m[8] + m[9] * m[9] + m[10] * m[10]}));
         Entry e{r, {m[12], m[13], m[14]}, MeshBoundingRadius(r->mesh) * s};
-        if (FacesUp(r->mesh, m)) {
+        if (FacesUp(r->mesh, m) && e.centre.y <= lowest + kGroundBand) {
             // Heights a millimetre apart are layers apart.
-            byCell[{true, -std::lround(e.centre.y * 1000), int(std::floor(e.centre.x / kCellSize)),
+            byCell[{true, std::lround(e.centre.y * 1000), int(std::floor(e.centre.x / kCellSize)),
                     int(std::floor(e.centre.z / kCellSize))}]
                 .push_back(e);
         } else {
@@ -367,26 +374,26 @@ void StaticGeometry::VisibleRanges(const RenderView& view, float foggedBeyond, s
         DrawOccluders(view);
         occlusion = !occlusion_.Empty();
     }
-    size_t layersFrom = 0;  // where the layers' cells begin in out
-    bool layers = false;
+    // The layers first, in their order (the lowest first), runs next to each other drawn as one;
+    // then the cells standing on them, nearest first.
     for (const Candidate& k : candidates_) {
         const Cell& c = cells_[k.cell];
-        if (occlusion && occlusion_.Hidden(c.boundsMin, c.boundsMax)) continue;
-        if (c.layered && !layers) {
-            // The cells before were the ones standing: nearest first. The layers keep their
-            // order (the highest first), runs next to each other drawn as one.
-            std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
-            layersFrom = out.size();
-            layers = true;
-        }
-        if (layers && out.size() > layersFrom && out.back().firstIndex + out.back().indexCount == k.range.firstIndex) {
+        if (!c.layered || (occlusion && occlusion_.Hidden(c.boundsMin, c.boundsMax))) continue;
+        if (!out.empty() && out.back().firstIndex + out.back().indexCount == k.range.firstIndex) {
             out.back().indexCount += k.range.indexCount;
             out.back().depth = std::min(out.back().depth, k.range.depth);
         } else {
             out.push_back(k.range);
+            out.back().ground = true;
         }
     }
-    if (!layers) std::sort(out.begin(), out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
+    const ptrdiff_t layers = ptrdiff_t(out.size());
+    for (const Candidate& k : candidates_) {
+        const Cell& c = cells_[k.cell];
+        if (c.layered || (occlusion && occlusion_.Hidden(c.boundsMin, c.boundsMax))) continue;
+        out.push_back(k.range);
+    }
+    std::sort(out.begin() + layers, out.end(), [](const Range& a, const Range& b) { return a.depth < b.depth; });
 }
 
 }  // namespace engine

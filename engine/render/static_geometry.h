@@ -55,10 +55,14 @@ public:
         bool shown = true;
         bool occluder = false;  // a box big enough that whole cells may stand hidden behind it
     };
+    // Facing-up planes this far above the lowest are the ground's layers; higher ones (a
+    // roof's top) stand like the rest.
+    static constexpr float kGroundBand = 0.25f;
+
     // One grid cell: its parts' indices are one run, smallest part first, so a view far enough
     // away that the small ones would be specks draws the run's tail of the same range. The
-    // ground's layers (planes facing up) have cells of their own, one grid for each height,
-    // after the others and the highest first.
+    // ground's layers (planes facing up, near the lowest) have cells of their own, one grid
+    // for each height, before the others and the lowest first.
     struct Cell {
         uint32_t firstIndex = 0, indexCount = 0;
         uint32_t firstPart = 0;     // its parts are the next radii.size() in Parts()
@@ -71,6 +75,7 @@ public:
     struct Range {
         uint32_t firstIndex, indexCount;
         float depth;  // of the nearest point ahead
+        bool ground = false;  // the ground's layers: nothing in the city lies under them
     };
 
     ~StaticGeometry() override;
@@ -93,10 +98,12 @@ public:
     void ClearDirty() { dirtyFrom_ = dirtyTo_ = 0; }
     uint64_t Generation() const { return generation_; }
 
-    // The cells this view sees in the order to draw them: nearest first, each cut down to the
-    // parts big enough on screen (the view's smallObjectCullPixels), none wholly in the fog nor
-    // (in a perspective view) wholly behind the big walls nearest the eye; then the ground's
-    // layers' cells, the highest first (whatever stands on them hides them).
+    // The cells this view sees in the order to draw them: the ground's layers' cells first, the
+    // lowest first, so that each layer may simply be painted over the one under it, with no
+    // depth test (whatever stands on the ground is drawn after it and covers it); then the
+    // others nearest first, each cut down to the parts big enough on screen (the view's
+    // smallObjectCullPixels). None wholly in the fog nor (in a perspective view) wholly behind
+    // the big walls nearest the eye.
     void VisibleRanges(const RenderView& view, float foggedBeyond, std::vector<Range>& out) const;
 
     static const std::vector<StaticGeometry*>& AllEnabled();

@@ -212,9 +212,10 @@ TEST_F(StaticGeometryTest, AFarCellDrawsItsBigPartsAndLeavesItsSpecksNearestCell
     EXPECT_EQ(Drawn(View(0)), 36u);
 }
 
-// What lies on top is drawn before what it covers, so the depth test rejects the hidden part
-// instead of it being filled and painted over.
-TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHighestFirst) {
+// Standing parts: what lies on top is drawn before what it covers, so the depth test rejects
+// the hidden part instead of it being filled and painted over. The ground's layers come before
+// them all, the lowest first, so each may be painted over the one under it without a depth test.
+TEST_F(StaticGeometryTest, GroundsLayersFirstLowestFirstThenDetailsBeforeTheirWall) {
     MeshRenderer* ground = Add(MeshShape::Plane, {0, -1, 20}, 10);    // under everything, and nearest
     MeshRenderer* wall = Add(MeshShape::Box, {1, 0, 30}, 4);
     MeshRenderer* band = Add(MeshShape::Box, {1, 0.5f, 30}, 0.2f);    // on the wall, same cell
@@ -222,6 +223,8 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
     MeshRenderer* sign = Add(MeshShape::Plane, {0, 2, 40});           // standing: not a layer
     sign->transform().SetLocalRotation(Quat::Euler(90, 0, 0));
     MeshRenderer* lot = Add(MeshShape::Plane, {30, -0.99f, 20}, 2);   // off to the side, between the two
+    // Facing up but well above the ground (the wall's top): it stands with the wall, depth tested.
+    MeshRenderer* roof = Add(MeshShape::Plane, {1, 2.05f, 30}, 0.3f);
     Add(MeshShape::Plane, {0, -0.98f, -400}, 2);                       // behind: culled like the rest
     Frame();
 
@@ -238,17 +241,30 @@ TEST_F(StaticGeometryTest, DetailsComeBeforeTheirWallAndTheGroundsLayersLastHigh
                     break;
                 }
         }
-    const std::vector<const MeshRenderer*> want{band, wall, sign, road, lot, ground};
+    const std::vector<const MeshRenderer*> want{ground, lot, road, band, roof, wall, sign};
     EXPECT_EQ(order, want);
+    // The layers' runs marked, and only those: they are drawn without the depth test.
+    auto layerIndices = [&] {
+        size_t n = 0, runs = 0;
+        for (const auto& r : ranges)
+            if (r.ground) {
+                EXPECT_EQ(runs, size_t(&r - ranges.data())) << "the layers' runs come first";
+                n += r.indexCount;
+                ++runs;
+            }
+        return std::pair{n, runs};
+    };
+    const size_t layered =
+        PartOf(road).mesh->indices.size() + PartOf(lot).mesh->indices.size() + PartOf(ground).mesh->indices.size();
+    EXPECT_EQ(layerIndices().first, layered);
 
     // A far view still draws the wall without its speck of a band, and every layer.
     camera->transform().SetLocalPosition({1, 0, -250});
     geometry->VisibleRanges(View(), 1e30f, ranges);
-    ASSERT_EQ(ranges.size(), 3u) << "the wall's cell, the sign's, the ground's layers as one run";
-    EXPECT_EQ(ranges[0].indexCount, 36u) << "the wall alone";
-    EXPECT_EQ(ranges[2].indexCount / 3, PartOf(road).mesh->indices.size() / 3 + PartOf(lot).mesh->indices.size() / 3 +
-                                            PartOf(ground).mesh->indices.size() / 3)
-        << "each layer";
+    auto [indices, runs] = layerIndices();
+    EXPECT_EQ(indices, layered) << "each layer";
+    ASSERT_EQ(ranges.size(), runs + 2) << "the layers, the wall's cell, the sign's";
+    EXPECT_EQ(ranges[runs].indexCount, 36u + PartOf(roof).mesh->indices.size()) << "the wall and its top, not the band";
 }
 
 // A plane is merged as a grid as fine as its size needs: the same square in the world, fewer
