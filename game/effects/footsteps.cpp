@@ -63,6 +63,12 @@ void Footsteps::LateUpdate() {
         }
         float wait = std::min(kFarLookEvery, (std::sqrt(d2) - far) / kClosing);
         nextLook_ = engine::Time::time + double(wait);
+        // Out of the pass for half the frames the wait lasts at this frame's length, so frames
+        // up to twice as long still wake it in time; waking early, the clock above holds it.
+        if (dt > 0) {
+            const float frames = wait / dt * 0.5f;
+            if (frames >= 1) RestLateUpdates(unsigned(frames));
+        }
         return;
     }
     measuring_ = true;
