@@ -181,7 +181,9 @@ std::string MakeScenes(const fs::path& dir, int times) {
     for (auto& e : fs::directory_iterator(src)) {
         fs::path to = dir / e.path().filename();
         if (e.path().filename() == "GamePlay.json" || fs::exists(fs::symlink_status(to))) continue;
-        fs::create_symlink(e.path(), to);
+        // Linked by its full path: a relative root (the game found from the working folder)
+        // would leave links in the temporary folder pointing nowhere.
+        fs::create_symlink(fs::absolute(e.path()), to);
     }
     json scene;
     std::ifstream(src / "GamePlay.json") >> scene;
