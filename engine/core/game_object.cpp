@@ -54,12 +54,12 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-        if (watched) parent_->transform_.Watch(-watched);
+        if (watched) parent_->transform_.CountWatchers(-watched);
     }
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
-        if (watched) parent_->transform_.Watch(watched);
+        if (watched) parent_->transform_.CountWatchers(watched);
     }
     transform_.Changed();
     if (keepWorldPose) {

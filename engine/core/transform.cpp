@@ -10,8 +10,12 @@ Transform::~Transform() {
 }
 
 void Transform::Watch(int delta) {
-    for (GameObject* g = owner_; g; g = g->Parent()) g->transform().watchers_ += delta;
+    CountWatchers(delta);
     if (delta > 0 && !listed_) List();  // what watches it now reads it first
+}
+
+void Transform::CountWatchers(int delta) {
+    for (GameObject* g = owner_; g; g = g->Parent()) g->transform().watchers_ += delta;
 }
 
 void Transform::List() {

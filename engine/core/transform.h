@@ -17,16 +17,19 @@ public:
 
     const Vec3& localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
+        if (localPosition_ == p) return;  // the same pose written again is no change
         localPosition_ = p;
         Changed();
     }
     const Quat& localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat r) {
+        if (localRotation_ == r) return;  // the same pose written again is no change
         localRotation_ = r;
         Changed();
     }
     const Vec3& localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
+        if (localScale_ == s) return;  // the same pose written again is no change
         localScale_ = s;
         Changed();
     }
@@ -78,6 +81,7 @@ private:
     friend class GameObject;
     friend class World;
     void List();
+    void CountWatchers(int delta);  // here and up, without listing anything
 
     GameObject* owner_;
     Vec3 localPosition_;

@@ -87,8 +87,9 @@ public:
 
     RoutineScheduler& Routines() { return routines_; }
 
-    // The watched transforms that changed since the last take (see Transform::Watch), each once;
-    // out is cleared first and keeps its room.
+    // The watched transforms that changed since the last take (see Transform::Watch), each once,
+    // less those below another one listed: what is below a listed one has moved with it. out is
+    // cleared first and keeps its room.
     void TakeChangedTransforms(std::vector<Transform*>& out);
 
     // Work to run at the end of the frame, after the destroy queue (scene switches).

@@ -85,6 +85,16 @@ TEST_F(TransformChanges, AWatchReachesEveryAncestorAndMovesWithTheObject) {
     EXPECT_FALSE(Listed(side)) << "beside the watched object";
     EXPECT_FALSE(Listed(otherTop)) << "another tree";
 
+    // Moved together, only the topmost is listed; the one left out is listed again on its own.
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    top->transform().SetLocalPosition({1, 1, 0});
+    Take();
+    EXPECT_TRUE(Listed(top));
+    EXPECT_FALSE(Listed(leaf)) << "below a listed ancestor";
+    leaf->transform().SetLocalPosition({2, 0, 0});
+    Take();
+    EXPECT_TRUE(Listed(leaf)) << "left out once, never listed again";
+
     // The middle moves to the other tree: the watch goes along.
     middle->SetParent(otherTop);
     Take();
