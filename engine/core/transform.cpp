@@ -10,6 +10,7 @@ Transform::~Transform() {
 }
 
 void Transform::Watch(int delta) {
+    ownWatchers_ += delta;
     CountWatchers(delta);
     if (delta > 0 && !listed_) List();  // what watches it now reads it first
 }

@@ -76,6 +76,7 @@ public:
     // what moved. The count is of watches on this object and below it.
     void Watch(int delta);
     int watchers() const { return watchers_; }
+    int ownWatchers() const { return ownWatchers_; }  // of this object itself
 
 private:
     friend class GameObject;
@@ -89,6 +90,7 @@ private:
     Vec3 localScale_ = Vec3::One();
     uint32_t version_ = 0;
     int watchers_ = 0;
+    int ownWatchers_ = 0;
     bool listed_ = false;
 };
 

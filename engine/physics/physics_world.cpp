@@ -307,13 +307,11 @@ void PhysicsWorld::Impl::Adopt() {
 void PhysicsWorld::Impl::MarkMoved(GameObject& o) {
     // Down the watched branches only; the components are looked at where something watches
     // this object itself (not only something below it).
-    int below = 0;
-    for (GameObject* child : o.Children())
-        if (int n = child->transform().watchers(); n > 0) {
-            below += n;
-            MarkMoved(*child);
-        }
-    if (o.transform().watchers() <= below) return;
+    const Transform& t = o.transform();
+    if (t.watchers() > t.ownWatchers())
+        for (GameObject* child : o.Children())
+            if (child->transform().watchers() > 0) MarkMoved(*child);
+    if (t.ownWatchers() <= 0) return;
     for (const auto& comp : o.Components()) {
         if (auto* c = ComponentCast<Collider>(comp.get())) {
             if (c->physics_ != self || c->state_->flat) continue;

@@ -106,6 +106,8 @@ TEST_F(TransformChanges, AWatchReachesEveryAncestorAndMovesWithTheObject) {
     EXPECT_TRUE(Listed(otherTop)) << "now above the watched leaf";
     EXPECT_EQ(otherTop->transform().watchers(), 1);
     EXPECT_EQ(top->transform().watchers(), 0);
+    EXPECT_EQ(leaf->transform().ownWatchers(), 1);
+    EXPECT_EQ(middle->transform().ownWatchers(), 0);
 
     // The watch ends: nothing is listed any more.
     leaf->transform().Watch(-1);
