@@ -164,7 +164,6 @@ struct BodyState {
     bool queued = false;
     bool shapeDirty = true;
     bool wasActive = true;
-    bool moved = true;    // its object or an ancestor changed since the last sync
     bool parked = false;  // out of the simulation (not simulated)
     bool forced = false;  // in the list of bodies with forces queued
     // As applied to Bullet.
@@ -230,23 +229,23 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders;    // 3D, registered
     // Beside colliders, index for index: where each one's every-step check reads, so those
-    // reads can be asked for ahead without first waiting for the collider itself. Where the
-    // collider is comes from the transforms that changed (their objects and everything watched
-    // below them are marked for a full check); for a collider whose shape is made from a block of
-    // fields the record keeps a copy of them and of its trigger switch, so that an unmarked one
-    // costs this record and the collider's own line.
+    // reads can be asked for ahead without first waiting for the collider itself. For a collider
+    // on a root object, static (the city) or a solid part of a body on that same object (a
+    // walker, a car), it also keeps a copy of what its state was taken from, so that the check
+    // reads nothing else: one record here, the object's transform, the collider's fields.
     struct Watch {
         const Collider* collider = nullptr;
+        const GameObject* object = nullptr;
         ColliderState* state = nullptr;
         const unsigned char* fields = nullptr;
-        bool fast = false;  // the copies below hold and nothing moved it; otherwise the full check runs
+        bool fast = false;  // the copies below hold; otherwise the full check runs
         bool parked = false;  // moves with a parked body: not looked at until it is back
+        uint64_t poseMask = 0;  // all ones when where the object is counts (not for a body's own part)
         bool trigger = false;
-        // A solid part on its body's own root object: moving the body moves it along, only a
-        // new scale or layer of the object is a change of its own.
-        bool ownRoot = false;
         uint8_t fieldBytes = 0;
         int layer = 0;
+        Vec3 pos;
+        Quat rot;
         Vec3 scale;
         unsigned char shapeFields[physics_detail::kShapeFieldBytes];
     };
@@ -260,7 +259,6 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> dynamic;  // bodies the solver moves, rebuilt when that changes
     bool dynamicStale = true;
     std::vector<Collider*> syncingColliders;  // the pending ones being refreshed now
-    std::vector<Transform*> changed;          // taken from the world at each sync
     uint32_t matrixVersion = 0;
     bool adopted = false;
     bool kinematicWoke = false;  // a resting kinematic body was moved since the last step
@@ -281,7 +279,6 @@ struct PhysicsWorld::Impl {
     void Adopt();
     void SyncAll();
     void SyncPending();
-    void MarkMoved(GameObject& o);  // it and what is watched below it get a full check
     bool Holds(const Collider& c) const;  // nothing about it changed since its last refresh
     void Refresh(Collider& c);
     void Refresh(Rigidbody& b);

@@ -94,7 +94,6 @@ PhysicsWorld::~PhysicsWorld() {
         m.DropObject(*c->state_);
         c->state_.reset();
         c->physics_ = nullptr;
-        c->transform().Watch(-1);
     }
     for (BoxCollider2D* c : m.colliders2D) {
         c->state_.reset();
@@ -104,7 +103,6 @@ PhysicsWorld::~PhysicsWorld() {
         if (b->state_->body) m.world.removeRigidBody(b->state_->body.get());
         b->state_.reset();
         b->physics_ = nullptr;
-        b->transform().Watch(-1);
     }
 }
 
@@ -174,11 +172,11 @@ void PhysicsWorld::Add(Collider* c) {
     m.colliders.push_back(c);
     Impl::Watch w;
     w.collider = c;
+    w.object = &c->gameObject();
     w.state = &s;
     w.fields = c->shapeFields_;
     m.watch.push_back(w);
     m.Requeue(*c);
-    c->transform().Watch(1);
 }
 
 void PhysicsWorld::Remove(Collider* c, bool notify) {
@@ -206,7 +204,6 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
         }
         m.DropObject(s);
         m.shapes.Release(s.shape);
-        c->transform().Watch(-1);
     }
     std::unique_ptr<ColliderState> gone = std::move(c->state_);
     c->physics_ = nullptr;
@@ -225,7 +222,6 @@ void PhysicsWorld::Add(Rigidbody* b) {
     m.bodies.push_back(b);
     s.queued = true;
     m.pendingBodies.push_back(b);
-    b->transform().Watch(1);
     // Colliders below it may belong to it now.
     for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true))
         if (c->physics_ == this && !c->state_->flat) {
@@ -255,7 +251,6 @@ void PhysicsWorld::Remove(Rigidbody* b) {
         m.watch[cs.index].parked = false;  // its refresh brings it back
         m.Requeue(*c);
     }
-    b->transform().Watch(-1);
     b->state_.reset();
     b->physics_ = nullptr;
     b->velocity_ = b->angularVelocity_ = Vec3{};
@@ -304,49 +299,26 @@ void PhysicsWorld::Impl::Adopt() {
 }
 
 
-void PhysicsWorld::Impl::MarkMoved(GameObject& o) {
-    // Down the watched branches only; the components are looked at where something watches
-    // this object itself (not only something below it).
-    const Transform& t = o.transform();
-    if (t.watchers() > t.ownWatchers())
-        for (GameObject* child : o.Children())
-            if (child->transform().watchers() > 0) MarkMoved(*child);
-    if (t.ownWatchers() <= 0) return;
-    for (const auto& comp : o.Components()) {
-        if (auto* c = ComponentCast<Collider>(comp.get())) {
-            if (c->physics_ != self || c->state_->flat) continue;
-            Watch& w = watch[c->state_->index];
-            if (w.ownRoot && !o.Parent() && o.Layer() == w.layer &&
-                Diff(&o.transform().localScale(), &w.scale, sizeof(Vec3)) == 0)
-                continue;
-            w.fast = false;
-        } else if (auto* b = ComponentCast<Rigidbody>(comp.get()); b && b->physics_ == self) {
-            b->state_->moved = true;
-        }
-    }
-}
-
 void PhysicsWorld::Impl::SyncAll() {
     Adopt();
-    // Only what moved, or sits on something that moved, is looked at for its pose.
-    if (World* w = self->world()) {
-        w->TakeChangedTransforms(changed);
-        for (Transform* t : changed) MarkMoved(t->gameObject());
-        changed.clear();
-    }
     for (Collider* c : pendingColliders) c->state_->queued = false;
     pendingColliders.clear();
-    // What is left to read of an unmarked collider is its shape fields and trigger switch, on
-    // one line of the collider: asked for several colliders ahead, so the reads overlap instead
-    // of queueing.
+    // Each check reads from all over the heap (the collider and its fields, its state, its
+    // object's layer and transform), and the step before has pushed all of it out of the cache:
+    // it is asked for several colliders ahead, so the reads overlap instead of queueing.
     const size_t n = colliders.size();
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(&watch[i + 2 * kAhead]);
+        if (i + 2 * kAhead < n) {  // the records themselves, further ahead
+            __builtin_prefetch(&watch[i + 2 * kAhead]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&watch[i + 2 * kAhead]) + 64);
+        }
         if (i + kAhead < n) {
             const Watch& w = watch[i + kAhead];
             __builtin_prefetch(&w.collider->isTrigger);
             __builtin_prefetch(w.fields);
+            __builtin_prefetch(&w.object->transform());
+            __builtin_prefetch(&w.object->transform().localScale());
             if (!w.fast) {
                 __builtin_prefetch(w.collider);
                 __builtin_prefetch(w.state);
@@ -355,12 +327,19 @@ void PhysicsWorld::Impl::SyncAll() {
         }
         const Watch& w = watch[i];
         if (w.parked) continue;  // looked at again when its body is back
-        if (w.fast && (FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) | uint64_t(w.collider->isTrigger != w.trigger)) == 0)
-            continue;
+        if (w.fast) {
+            const GameObject& o = *w.object;
+            const Transform& t = o.transform();
+            uint64_t pose = Diff(&t.localPosition(), &w.pos, sizeof(Vec3)) | Diff(&t.localRotation(), &w.rot, sizeof(Quat));
+            uint64_t d = (pose & w.poseMask) | Diff(&t.localScale(), &w.scale, sizeof(Vec3)) |
+                         FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) |
+                         uint64_t(w.collider->isTrigger != w.trigger) | uint64_t(o.Layer() != w.layer) |
+                         uint64_t(o.Parent() != nullptr);
+            if (d == 0) continue;
+        }
         // A full refresh takes the fast record again, if the collider has one.
         Collider& c = *colliders[i];
         if (!Holds(c)) Refresh(c);
-        else Recache(c);
     }
     // The same for the bodies: each one's state, object and Bullet body are asked for ahead.
     const size_t nb = bodies.size();
@@ -373,6 +352,8 @@ void PhysicsWorld::Impl::SyncAll() {
             __builtin_prefetch(s);
             __builtin_prefetch(reinterpret_cast<const char*>(s) + 64);
             __builtin_prefetch(reinterpret_cast<const char*>(s) + 128);
+            __builtin_prefetch(&b.gameObject().transform());
+            __builtin_prefetch(&b.gameObject().transform().localScale());
         }
         if (i + kBodiesAhead / 2 < nb) {
             if (const btRigidBody* body = bodies[i + kBodiesAhead / 2]->state_->body.get()) {
@@ -470,13 +451,17 @@ inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
 void PhysicsWorld::Impl::Recache(const Collider& c) {
     const ColliderState& s = *c.state_;
     Watch& w = watch[s.index];
-    w.fast = !s.resolve && s.shape && c.shapeFieldBytes_;
+    bool ownPart = s.body && s.solidPart && &s.body->gameObject() == w.object;
+    w.fast = (!s.body || ownPart) && !s.resolve && s.shape && s.stamp.depth == 1 && c.shapeFieldBytes_;
     if (!w.fast) return;
-    w.ownRoot = s.solidPart && &s.body->gameObject() == &c.gameObject() && s.stamp.depth == 1;
-    w.layer = s.tag.layer;
-    w.scale = s.stamp.levels[0].scale;
+    w.poseMask = ownPart ? 0 : ~uint64_t(0);
     w.trigger = s.tag.trigger;
+    w.layer = s.tag.layer;
     w.fieldBytes = c.shapeFieldBytes_;
+    const PoseStamp::Level& l = s.stamp.levels[0];
+    w.pos = l.pos;
+    w.rot = l.rot;
+    w.scale = l.scale;
     std::memcpy(w.shapeFields, s.shapeFields, w.fieldBytes);
 }
 
@@ -709,19 +694,16 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
         rb.angularDrag != s.angularDrag || rb.friction != s.friction || Time::fixedDeltaTime != s.dt)
         Configure(rb);
 
-    // Someone moved the object (or gave it another layer): the body goes there (and wakes up).
-    // An object whose chain of local poses is as last pushed has not moved.
-    if (s.moved) {
-        s.moved = false;
-        if (!s.stamp.Holds(rb.gameObject())) {
-            s.stamp.Take(rb.gameObject());
-            PushPose(rb);
-        }
-        if (rb.gameObject().Layer() != s.tag.layer) {
-            s.tag.layer = rb.gameObject().Layer();
-            world.refreshBroadphaseProxy(&body);
-            if (s.kinematic) body.activate(true);  // a resting one tests its new pairs on the next step
-        }
+    // Someone moved the object: the body goes there (and wakes up). An object whose chain of
+    // local poses is as last pushed has not moved.
+    if (!s.stamp.Holds(rb.gameObject())) {
+        s.stamp.Take(rb.gameObject());
+        PushPose(rb);
+    }
+    if (rb.gameObject().Layer() != s.tag.layer) {
+        s.tag.layer = rb.gameObject().Layer();
+        world.refreshBroadphaseProxy(&body);
+        if (s.kinematic) body.activate(true);  // a resting one tests its new pairs on the next step
     }
     if (back) {
         // Wherever it went while parked, it arrives there now at rest (a kinematic body's step
