@@ -49,18 +49,12 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     Vec3 wp = transform_.position();
     Quat wr = transform_.rotation();
     Vec3 ws = transform_.lossyScale();
-    // Watches on this object and below move to the new ancestors.
-    const int watched = transform_.watchers_;
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-        if (watched) parent_->transform_.CountWatchers(-watched);
     }
     parent_ = parent;
-    if (parent_) {
-        parent_->children_.push_back(this);
-        if (watched) parent_->transform_.CountWatchers(watched);
-    }
+    if (parent_) parent_->children_.push_back(this);
     transform_.Changed();
     if (keepWorldPose) {
         transform_.SetPosition(wp);

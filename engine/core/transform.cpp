@@ -1,28 +1,8 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/world.h"
 
 namespace engine {
-
-Transform::~Transform() {
-    if (listed_) owner_->world().Unlist(this);
-}
-
-void Transform::Watch(int delta) {
-    ownWatchers_ += delta;
-    CountWatchers(delta);
-    if (delta > 0 && !listed_) List();  // what watches it now reads it first
-}
-
-void Transform::CountWatchers(int delta) {
-    for (GameObject* g = owner_; g; g = g->Parent()) g->transform().watchers_ += delta;
-}
-
-void Transform::List() {
-    listed_ = true;
-    owner_->world().ListChanged(this);
-}
 
 Vec3 Transform::position() const {
     const GameObject* p = owner_->Parent();

@@ -11,7 +11,6 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
-    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -66,32 +65,14 @@ public:
     // Every change of the local pose bumps the version, and so do a new parent and a new layer
     // of the object: what changes where the object is in the world, or what it meets.
     uint32_t version() const { return version_; }
-    void Changed() {
-        ++version_;
-        if (watchers_ && !listed_) List();
-    }
-    // A system that keeps copies of world poses (physics) watches the objects it reads and,
-    // through them, their ancestors: a watched transform that changes is listed with its world
-    // once until the list is taken (World::TakeChangedTransforms), so the system reads only
-    // what moved. The count is of watches on this object and below it.
-    void Watch(int delta);
-    int watchers() const { return watchers_; }
-    int ownWatchers() const { return ownWatchers_; }  // of this object itself
+    void Changed() { ++version_; }
 
 private:
-    friend class GameObject;
-    friend class World;
-    void List();
-    void CountWatchers(int delta);  // here and up, without listing anything
-
     GameObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint32_t version_ = 0;
-    int watchers_ = 0;
-    int ownWatchers_ = 0;
-    bool listed_ = false;
 };
 
 }  // namespace engine

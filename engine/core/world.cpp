@@ -112,32 +112,6 @@ void World::Reparented(GameObject*) {
     ++hierarchyChanges_;
 }
 
-void World::TakeChangedTransforms(std::vector<Transform*>& out) {
-    out.clear();
-    out.swap(changedTransforms_);
-    // An object below another listed one is left out: whoever reads the list reads everything
-    // below what it finds there (a walking skeleton lists every bone, each frame). The ones left
-    // out go to the back, so that every flag is still cleared.
-    size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        bool below = false;
-        for (const GameObject* p = out[i]->owner_->Parent(); p && !below; p = p->Parent())
-            below = p->transform().listed_;
-        if (!below) std::swap(out[kept++], out[i]);
-    }
-    for (Transform* t : out) t->listed_ = false;
-    out.resize(kept);
-}
-
-void World::Unlist(Transform* t) {
-    auto it = std::find(changedTransforms_.begin(), changedTransforms_.end(), t);
-    if (it != changedTransforms_.end()) {
-        *it = changedTransforms_.back();
-        changedTransforms_.pop_back();
-    }
-    t->listed_ = false;
-}
-
 void World::RunStarts() {
     if (starting_.empty()) return;
     // The two lists trade places, so each keeps its capacity and a Start allocates nothing here.

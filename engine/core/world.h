@@ -87,11 +87,6 @@ public:
 
     RoutineScheduler& Routines() { return routines_; }
 
-    // The watched transforms that changed since the last take (see Transform::Watch), each once,
-    // less those below another one listed: what is below a listed one has moved with it. out is
-    // cleared first and keeps its room.
-    void TakeChangedTransforms(std::vector<Transform*>& out);
-
     // Work to run at the end of the frame, after the destroy queue (scene switches).
     void AtEndOfFrame(std::function<void()> work);
     // Work for the end of the next frame that starts (never the one running now).
@@ -101,8 +96,6 @@ public:
     void Register(Component* c);
     void ActivationChanged(Component* c, bool nowActive);
     void Reparented(GameObject* o);
-    void ListChanged(Transform* t) { changedTransforms_.push_back(t); }
-    void Unlist(Transform* t);
     // A component ran a pass's default: it leaves that pass's list at the end of the frame.
     void PhaseUnused() { dirtyComponents_ = true; }
 
@@ -119,7 +112,6 @@ private:
     void Rest(Component* c, int phase, unsigned long long wakeFrame);
 
     static inline World* current_ = nullptr;
-    std::vector<Transform*> changedTransforms_;  // before objects_: outlives every transform
     static inline unsigned long long componentsAdded_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<Component*> components_;                // creation order; nulls swept at end of frame
