@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -133,6 +135,46 @@ struct PoseStamp {
     }
 };
 
+// The versions of an object's transform and its ancestors' as last taken. A transform's version
+// moves with every change of its local pose, its parent or its object's layer, so while all of
+// them hold nothing has put the object anywhere new: one word a level to compare instead of a
+// pose. Unused levels look at a transform that never changes, so every depth takes the same
+// turns of the loop. A level is only read once the one below it holds: its parent is still its
+// parent then, and alive.
+inline const Transform kStillTransform{nullptr};
+
+struct VersionStamp {
+    static constexpr int kDepth = 6;  // deeper chains never hold
+    const Transform* levels[kDepth];
+    uint32_t versions[kDepth];
+
+    VersionStamp() { Clear(); }
+    void Clear() {  // holds nothing until taken
+        for (int i = 0; i < kDepth; ++i) {
+            levels[i] = &kStillTransform;
+            versions[i] = 0;
+        }
+        versions[0] = 1;
+    }
+    bool Holds() const {
+        for (int i = 0; i < kDepth; ++i)
+            if (levels[i]->version() != versions[i]) return false;
+        return true;
+    }
+    void Take(const GameObject& o) {
+        Clear();
+        int i = 0;
+        for (const GameObject* g = &o; g; g = g->Parent(), ++i) {
+            if (i >= kDepth) {
+                Clear();
+                return;
+            }
+            levels[i] = &g->transform();
+            versions[i] = g->transform().version();
+        }
+    }
+};
+
 // The largest block of shape fields a collider can have watched (Collider::WatchShapeFields).
 constexpr size_t kShapeFieldBytes = 24;
 
@@ -170,9 +212,9 @@ struct BodyState {
     bool kinematic = false, gravity = true, freeze = false;
     float mass = 0, drag = -1, angularDrag = -1, friction = -1, dt = 0;
     std::unique_ptr<btRigidBody> body;
+    VersionStamp stamp;  // of the body's object, as last pushed or written back
     Vec3 lastPos;  // the transform as last pushed or written back
     Quat lastRot;
-    PoseStamp stamp;  // of the body's object, as last pushed or written back
     size_t index = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Collider*> children;  // solid ones, in the order of the compound's children
@@ -240,14 +282,15 @@ struct PhysicsWorld::Impl {
         const unsigned char* fields = nullptr;
         bool fast = false;  // the copies below hold; otherwise the full check runs
         bool parked = false;  // moves with a parked body: not looked at until it is back
-        uint64_t poseMask = 0;  // all ones when where the object is counts (not for a body's own part)
+        bool ownPart = false;  // a solid part on its body's own root object: only its scale counts
         bool trigger = false;
         uint8_t fieldBytes = 0;
-        int layer = 0;
-        Vec3 pos;
-        Quat rot;
-        Vec3 scale;
+        int layer = 0;  // own parts
         unsigned char shapeFields[physics_detail::kShapeFieldBytes];
+        Vec3 scale;  // own parts
+        // Anything with a Bullet object of its own (the city, every trigger): where its object
+        // and every ancestor of it were when its state was taken.
+        physics_detail::VersionStamp versions;
     };
     std::vector<Watch> watch;
     void Recache(const Collider& c);
@@ -281,6 +324,7 @@ struct PhysicsWorld::Impl {
     void SyncPending();
     bool Holds(const Collider& c) const;  // nothing about it changed since its last refresh
     void Refresh(Collider& c);
+    void Update(Collider& c);  // Refresh once it is known that something changed
     void Refresh(Rigidbody& b);
     void PushPose(Rigidbody& b);
     void Park(Rigidbody& b);

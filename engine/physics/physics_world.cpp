@@ -317,29 +317,37 @@ void PhysicsWorld::Impl::SyncAll() {
             const Watch& w = watch[i + kAhead];
             __builtin_prefetch(&w.collider->isTrigger);
             __builtin_prefetch(w.fields);
-            __builtin_prefetch(&w.object->transform());
-            __builtin_prefetch(&w.object->transform().localScale());
+            // The version sits right after the scale.
+            const Transform& t = w.object->transform();
+            __builtin_prefetch(&t.localScale());
+            if (w.ownPart) __builtin_prefetch(&t);
             if (!w.fast) {
+                __builtin_prefetch(&t);
                 __builtin_prefetch(w.collider);
                 __builtin_prefetch(w.state);
                 __builtin_prefetch(reinterpret_cast<const char*>(w.state) + 64);
             }
         }
-        const Watch& w = watch[i];
+        Watch& w = watch[i];
         if (w.parked) continue;  // looked at again when its body is back
         if (w.fast) {
-            const GameObject& o = *w.object;
-            const Transform& t = o.transform();
-            uint64_t pose = Diff(&t.localPosition(), &w.pos, sizeof(Vec3)) | Diff(&t.localRotation(), &w.rot, sizeof(Quat));
-            uint64_t d = (pose & w.poseMask) | Diff(&t.localScale(), &w.scale, sizeof(Vec3)) |
-                         FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) |
-                         uint64_t(w.collider->isTrigger != w.trigger) | uint64_t(o.Layer() != w.layer) |
-                         uint64_t(o.Parent() != nullptr);
+            uint64_t d = FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) | uint64_t(w.collider->isTrigger != w.trigger);
+            if (w.ownPart) {
+                // Moving the body moves the part along: only its scale and what it meets count.
+                const GameObject& o = *w.object;
+                d |= Diff(&o.transform().localScale(), &w.scale, sizeof(Vec3)) | uint64_t(o.Layer() != w.layer) |
+                     uint64_t(o.Parent() != nullptr);
+            } else {
+                d |= uint64_t(!w.versions.Holds());
+            }
             if (d == 0) continue;
         }
-        // A full refresh takes the fast record again, if the collider has one.
+        // Something may have changed: the full check tells, and takes the fast record again.
         Collider& c = *colliders[i];
-        if (!Holds(c)) Refresh(c);
+        if (Holds(c))
+            Recache(c);
+        else
+            Update(c);
     }
     // The same for the bodies: each one's state, object and Bullet body are asked for ahead.
     const size_t nb = bodies.size();
@@ -451,23 +459,28 @@ inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
 void PhysicsWorld::Impl::Recache(const Collider& c) {
     const ColliderState& s = *c.state_;
     Watch& w = watch[s.index];
-    bool ownPart = s.body && s.solidPart && &s.body->gameObject() == w.object;
-    w.fast = (!s.body || ownPart) && !s.resolve && s.shape && s.stamp.depth == 1 && c.shapeFieldBytes_;
+    w.ownPart = s.body && s.solidPart && &s.body->gameObject() == w.object && s.stamp.depth == 1;
+    // A solid part elsewhere on its body is placed by the levels between the two: the full
+    // check looks at those.
+    w.fast = (!s.solidPart || w.ownPart) && !s.resolve && s.shape && c.shapeFieldBytes_;
     if (!w.fast) return;
-    w.poseMask = ownPart ? 0 : ~uint64_t(0);
     w.trigger = s.tag.trigger;
-    w.layer = s.tag.layer;
     w.fieldBytes = c.shapeFieldBytes_;
-    const PoseStamp::Level& l = s.stamp.levels[0];
-    w.pos = l.pos;
-    w.rot = l.rot;
-    w.scale = l.scale;
     std::memcpy(w.shapeFields, s.shapeFields, w.fieldBytes);
+    if (w.ownPart) {
+        w.layer = s.tag.layer;
+        w.scale = s.stamp.levels[0].scale;
+    } else {
+        w.versions.Take(*w.object);
+    }
 }
 
 void PhysicsWorld::Impl::Refresh(Collider& c) {
     // Most colliders (the city) never move: when nothing about them changed, nothing is done.
-    if (Holds(c)) return;
+    if (!Holds(c)) Update(c);
+}
+
+void PhysicsWorld::Impl::Update(Collider& c) {
     ColliderState& s = *c.state_;
     GameObject& go = c.gameObject();
     if (s.resolve) {
@@ -696,7 +709,7 @@ void PhysicsWorld::Impl::Refresh(Rigidbody& rb) {
 
     // Someone moved the object: the body goes there (and wakes up). An object whose chain of
     // local poses is as last pushed has not moved.
-    if (!s.stamp.Holds(rb.gameObject())) {
+    if (!s.stamp.Holds()) {
         s.stamp.Take(rb.gameObject());
         PushPose(rb);
     }

@@ -99,6 +99,10 @@ TEST_F(PhysicsSync, WallsDeepInTheSceneFollowEveryAncestor) {
         {"block taken out from under the top, which then moves",
          [](Scene& s) { s.block->SetParent(nullptr); },
          9, 9, [](Scene& s) { s.city->transform().SetLocalPosition({0, 0, 5}); }, 9, 9},
+        // The old block's memory is gone by the next step: nothing may still look at it.
+        {"one wall taken to the other object, then its old block destroyed",
+         [](Scene& s) { s.left->gameObject().SetParent(s.other, false); }, 14, 9,
+         [](Scene& s) { s.block->world().Destroy(s.block); }, 14, -1},
     };
     for (const Case& c : cases) {
         world.DestroyScene();
@@ -122,24 +126,24 @@ TEST_F(PhysicsSync, WallsDeepInTheSceneFollowEveryAncestor) {
     }
 }
 
-TEST_F(PhysicsSync, ChainsDeeperThanTheUsualFollowAMoveAtAnyLevel) {
-    // root / l1 / ... / l11 / wall (front face at z = 9), and a kinematic ball on l11 at x = 5
-    // (cast along +z there first hits it at z = 9): a move of any level, by any write, reaches both.
-    constexpr int kLevels = 12;
+TEST_F(PhysicsSync, ChainsOfAnyDepthFollowAMoveAtAnyLevel) {
+    // root / l1 / ... / wall (front face at z = 9), and a kinematic ball on the wall's parent at
+    // x = 5 (cast along +z there first hits it at z = 9): a move of any level, by any write,
+    // reaches both. Chains as deep as a city's and far deeper.
     struct Case {
         const char* name;
-        int level;  // 0 the root, kLevels the wall's own object
+        int level;  // 0 the root, -1 the wall's parent, -2 the one above it
         std::function<void(GameObject&)> change;
         float hitZ;  // both the wall and the ball, after the next step
     };
     const Case cases[] = {
         {"root moved", 0, [](GameObject& o) { o.transform().SetLocalPosition({0, 0, 5}); }, 14},
-        {"middle moved in the world", 6, [](GameObject& o) { o.transform().SetPosition({0, 0, 3}); }, 12},
-        {"middle translated", 6, [](GameObject& o) { o.transform().Translate({0, 0, 2}); }, 11},
-        {"last level turned away", kLevels - 1, [](GameObject& o) { o.transform().SetEulerAngles({0, 90, 0}); }, -1},
+        {"middle moved in the world", -2, [](GameObject& o) { o.transform().SetPosition({0, 0, 3}); }, 12},
+        {"middle translated", -2, [](GameObject& o) { o.transform().Translate({0, 0, 2}); }, 11},
+        {"last level turned away", -1, [](GameObject& o) { o.transform().SetEulerAngles({0, 90, 0}); }, -1},
         {"root scaled", 0, [](GameObject& o) { o.transform().SetLocalScale({1, 1, 2}); }, 18},
         {"last level put under a moved object",
-         kLevels - 1,
+         -1,
          [](GameObject& o) {
              GameObject* frame = o.world().CreateObject("frame");
              frame->transform().SetLocalPosition({0, 0, 4});
@@ -147,26 +151,28 @@ TEST_F(PhysicsSync, ChainsDeeperThanTheUsualFollowAMoveAtAnyLevel) {
          },
          13},
     };
-    for (const Case& c : cases) {
-        world.DestroyScene();
-        std::vector<GameObject*> chain{Object("level", {0, 0, 0})};
-        for (int i = 1; i < kLevels; ++i) chain.push_back(Object("level", {0, 0, 0}, chain.back()));
-        GameObject* last = chain.back();
-        Object("wall", {0, 0, 10}, last)->AddComponent<BoxCollider>()->size = {2, 2, 2};
-        GameObject* ball = Object("ball", {5, 0, 10}, last);
-        ball->AddComponent<Rigidbody>()->isKinematic = true;
-        ball->AddComponent<SphereCollider>()->radius = 1;
-        chain.push_back(last->Children().front());
-        Step(2);
-        ASSERT_NEAR(HitZ(), 9, 1e-3f) << c.name;
-        ASSERT_NEAR(HitZ({5, 0, 0}), 9, 1e-3f) << c.name;
-        c.change(*chain[c.level]);
-        Step();
-        EXPECT_NEAR(HitZ(), c.hitZ, 1e-3f) << c.name << " (wall)";
-        EXPECT_NEAR(HitZ({5, 0, 0}), c.hitZ, 1e-3f) << c.name << " (ball)";
-        Step();
-        EXPECT_NEAR(HitZ(), c.hitZ, 1e-3f) << c.name << " (wall) a step later";
-    }
+    for (int levels : {3, 5, 12})
+        for (const Case& c : cases) {
+            world.DestroyScene();
+            std::vector<GameObject*> chain{Object("level", {0, 0, 0})};
+            for (int i = 1; i < levels; ++i) chain.push_back(Object("level", {0, 0, 0}, chain.back()));
+            GameObject* last = chain.back();
+            Object("wall", {0, 0, 10}, last)->AddComponent<BoxCollider>()->size = {2, 2, 2};
+            GameObject* ball = Object("ball", {5, 0, 10}, last);
+            ball->AddComponent<Rigidbody>()->isKinematic = true;
+            ball->AddComponent<SphereCollider>()->radius = 1;
+            const std::string name = std::string(c.name) + ", " + std::to_string(levels + 1) + " levels";
+            Step(2);
+            ASSERT_NEAR(HitZ(), 9, 1e-3f) << name;
+            ASSERT_NEAR(HitZ({5, 0, 0}), 9, 1e-3f) << name;
+            c.change(*chain[c.level >= 0 ? c.level : levels + c.level]);
+            Step();
+            EXPECT_NEAR(HitZ(), c.hitZ, 1e-3f) << name << " (wall)";
+            EXPECT_NEAR(HitZ({5, 0, 0}), c.hitZ, 1e-3f) << name << " (ball)";
+            Step();
+            EXPECT_NEAR(HitZ(), c.hitZ, 1e-3f) << name << " (wall) a step later";
+            EXPECT_NEAR(HitZ({5, 0, 0}), c.hitZ, 1e-3f) << name << " (ball) a step later";
+        }
 }
 
 TEST_F(PhysicsSync, ABlockDestroyedAndANewOneBuiltIsWhereTheNewOneIs) {
