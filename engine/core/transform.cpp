@@ -4,9 +4,29 @@
 
 namespace engine {
 
-Vec3 Transform::position() const {
-    const GameObject* p = owner_->Parent();
-    return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkStale() {
+    stale_ = true;
+    for (GameObject* c : owner_->Children()) {
+        Transform& t = c->transform();
+        if (!t.stale_) t.MarkStale();
+    }
+}
+
+void Transform::Update() const {
+    // The parent first: a fresh pose never sits under a stale one, which is what lets a change
+    // stop marking where it meets one already stale.
+    if (const GameObject* p = owner_->Parent()) {
+        const Transform& pt = p->transform();
+        if (pt.stale_) pt.Update();
+        worldRotation_ = (pt.worldRotation_ * localRotation_).Normalized();
+        worldScale_ = Scale(pt.worldScale_, localScale_);
+        worldPosition_ = pt.TransformPoint(localPosition_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        worldPosition_ = localPosition_;
+    }
+    stale_ = false;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -14,19 +34,9 @@ void Transform::SetPosition(Vec3 world) {
     SetLocalPosition(p ? p->transform().InverseTransformPoint(world) : world);
 }
 
-Quat Transform::rotation() const {
-    const GameObject* p = owner_->Parent();
-    return p ? (p->transform().rotation() * localRotation_).Normalized() : localRotation_;
-}
-
 void Transform::SetRotation(Quat world) {
     const GameObject* p = owner_->Parent();
     SetLocalRotation(p ? (p->transform().rotation().Inverse() * world).Normalized() : world.Normalized());
-}
-
-Vec3 Transform::lossyScale() const {
-    const GameObject* p = owner_->Parent();
-    return p ? Scale(p->transform().lossyScale(), localScale_) : localScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {

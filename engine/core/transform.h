@@ -1,5 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent, with world-space views.
+// The world pose is kept once worked out: a change marks the object and everything below it,
+// and the next read works it out again with the same steps as walking the parents each time
+// would, so the same bits.
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -33,11 +36,20 @@ public:
         Changed();
     }
 
-    Vec3 position() const;  // world
+    Vec3 position() const {  // world
+        if (stale_) Update();
+        return worldPosition_;
+    }
     void SetPosition(Vec3 world);
-    Quat rotation() const;  // world
+    Quat rotation() const {  // world
+        if (stale_) Update();
+        return worldRotation_;
+    }
     void SetRotation(Quat world);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const {
+        if (stale_) Update();
+        return worldScale_;
+    }
 
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
@@ -59,16 +71,33 @@ public:
 
     // Column-major 4x4 local-to-world matrix, for the renderer and physics.
     void WorldMatrix(float out[16]) const;
+    // Asks memory for the kept world pose ahead of a WorldMatrix.
+    void PrefetchWorld() const {
+        __builtin_prefetch(&stale_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&worldScale_ + 1) - 1);
+    }
 
     GameObject& gameObject() const { return *owner_; }
 
     // Every change of the local pose bumps the version, and so do a new parent and a new layer
     // of the object: what changes where the object is in the world, or what it meets.
+    // Also marks the world pose of this object and of everything below it to be worked out again.
     uint32_t version() const { return version_; }
-    void Changed() { ++version_; }
+    void Changed() {
+        ++version_;
+        // Stale means all below is stale too: nothing further to mark.
+        if (!stale_) MarkStale();
+    }
 
 private:
+    void MarkStale();
+    void Update() const;  // the world pose from the parent's and the local one
+
     GameObject* owner_;
+    // Together, as the renderer reads them for thousands of objects a frame.
+    mutable bool stale_ = true;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldPosition_, worldScale_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();

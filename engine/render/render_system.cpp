@@ -215,48 +215,31 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
         out.shadowFocus = eye + shaken->transform().forward() * (kSunShadowRadius * 0.4f);
     }
     // Thousands of renderers spread through memory: each one and its object are asked for a few
-    // steps ahead, and a parent's world rotation and scale are worked out once for all its parts.
+    // steps ahead. Their world poses are kept by their transforms.
     const std::vector<MeshRenderer*>& all = MeshRenderer::AllEnabled();
-    parents_.fill({});
     const size_t n = all.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(all[i + 8]);
+        if (i + 8 < n) {
+            const MeshRenderer* ahead = all[i + 8];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->mesh);
+            __builtin_prefetch(&ahead->color.a);
+        }
         if (i + 4 < n) {
-            const char* o = reinterpret_cast<const char*>(&all[i + 4]->gameObject());
-            __builtin_prefetch(o + 64);
-            __builtin_prefetch(o + 128);
+            const GameObject& o = all[i + 4]->gameObject();
+            __builtin_prefetch(reinterpret_cast<const char*>(&o) + 64);  // its world
+            o.transform().PrefetchWorld();
         }
         const MeshRenderer* r = all[i];
         if (&r->world() != world || r->IsDestroyed()) continue;
         auto& list = out.instances[size_t(r->mesh)];
         MeshInstance& inst = list.emplace_back();
-        WorldMatrix(r->transform(), inst.model);
+        r->transform().WorldMatrix(inst.model);
         inst.color[0] = r->color.r;
         inst.color[1] = r->color.g;
         inst.color[2] = r->color.b;
         inst.color[3] = r->color.a;
     }
-}
-
-void RenderSystem::WorldMatrix(const Transform& t, float m[16]) const {
-    // The same steps as Transform::WorldMatrix, so the same bits, with the parent's share kept.
-    Quat q = t.localRotation();
-    Vec3 s = t.localScale();
-    Vec3 p = t.localPosition();
-    if (const GameObject* parent = t.gameObject().Parent()) {
-        ParentPose& c = parents_[(reinterpret_cast<uintptr_t>(parent) >> 6) % parents_.size()];
-        if (c.object != parent) {
-            c.object = parent;
-            c.rotation = parent->transform().rotation();
-            c.scale = parent->transform().lossyScale();
-        }
-        q = (c.rotation * q).Normalized();
-        s = Scale(c.scale, s);
-        p = parent->transform().TransformPoint(p);
-    }
-    Vec3 x = q * Vec3{s.x, 0, 0}, y = q * Vec3{0, s.y, 0}, z = q * Vec3{0, 0, s.z};
-    const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
-    for (int i = 0; i < 16; ++i) m[i] = v[i];
 }
 
 void RenderSystem::BuildUi(UiFrame& out) {

@@ -1,7 +1,6 @@
 #pragma once
 // Each frame, after LateUpdate: the 3D pass (every enabled camera by depth, every enabled
 // mesh renderer on an active object) and then the UI pass, handed to the backend.
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,15 +29,6 @@ public:
     const Font* UiFont();
 
 private:
-    // A renderer's local-to-world matrix, bit for bit Transform::WorldMatrix.
-    void WorldMatrix(const Transform& t, float out[16]) const;
-
-    struct ParentPose {
-        const GameObject* object = nullptr;
-        Quat rotation;
-        Vec3 scale;
-    };
-    mutable std::array<ParentPose, 256> parents_;  // by parent, for one frame's renderers
     RenderBackend& backend_;
     SceneFrame scene_;
     mutable std::vector<Camera*> cameras_;  // kept between frames

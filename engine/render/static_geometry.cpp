@@ -261,12 +261,23 @@ void StaticGeometry::Refresh() {
         posesStale_ = false;
         GatherPoses();
     }
-    for (uint32_t i = 0; i < parts_.size(); ++i) {
+    // Lamps and windows change colour by their renderers' fields: every renderer is looked at,
+    // thousands spread through memory, each asked for a few steps ahead.
+    const uint32_t n = uint32_t(parts_.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + 8 < n)
+            if (const MeshRenderer* ahead = parts_[i + 8].renderer) {
+                __builtin_prefetch(&ahead->color.r);
+                __builtin_prefetch(&ahead->color.a);
+            }
         const Part& p = parts_[i];
         if (p.renderer && p.shown && !(p.renderer->color == p.color)) WritePart(i);
     }
     bool moved = false;
     for (size_t k = 0; k < std::min(kPosesCheckedPerFrame, poses_.size()); ++k) {
+        const Transform& ahead = *poses_[(poseCursor_ + 8) % poses_.size()].transform;
+        __builtin_prefetch(&ahead.localPosition());
+        __builtin_prefetch(&ahead.localScale());
         Pose& pose = poses_[poseCursor_];
         poseCursor_ = (poseCursor_ + 1) % poses_.size();
         const Transform& t = *pose.transform;
