@@ -295,8 +295,15 @@ def park(rng):
     x0, z0, x1, z1 = L.PARK
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     inner = (x1 - x0) - 2 * L.STREET_HALF
-    kids = [shape("Lawn", "Plane", GRASS, (cx, 0.015, cz), (inner / 10, 1, inner / 10)),
-            shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.05, cz), (0.5, 1, inner / 10)),
+    # The lawn is cut round the paths lying on it and the bandstand's floor standing on it (each
+    # hole inset, so the edges still overlap what covers them), as the pavement is round the
+    # lots: in the park the lawn is most of the picture, and none of it is filled twice.
+    lawn = park_lawn()
+    paths = [(PARK_PATH_X - 2.5, lawn[1], PARK_PATH_X + 2.5, lawn[3]), (lawn[0], PARK_PATH_Z - 2.5, lawn[2], PARK_PATH_Z + 2.5)]
+    sx, sz = LANDMARKS["Bandstand"]
+    holes = [inset(p, 0.5) for p in paths] + [inset((sx - 4, sz - 4, sx + 4, sz + 4), 0.5)]  # its floor's box
+    kids = [flat("Lawn%d" % (k + 1), GRASS, piece, 0.015) for k, piece in enumerate(L.uncovered(lawn, holes))]
+    kids += [shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.05, cz), (0.5, 1, inner / 10)),
             shape("CrossPath", "Plane", "#d6cfc2", (cx, 0.052, PARK_PATH_Z), (inner / 10, 1, 0.5)),
             obj("Pond", [], [
                 obj("Rim", [mesh("Cylinder", "#9ca3af"), CYLINDER_BOX], pos=(0, 0.2, 0),

@@ -6,7 +6,7 @@ says what of it is solid, for the street graph's clearance check.
 
 import math
 
-from .common import obj, shape
+from .common import obj, r2, shape
 from .furniture import CYLINDER_BOX, bench, tree
 
 
@@ -46,8 +46,18 @@ def big_wheel(x, z):
             shape("LegLMesh", "Box", "#e5e7eb", (-3, r / 2 + 1.5, 0), (1, r + 3, 1), rot=(0, 0, -8)),
             shape("LegR", "Box", "#e5e7eb", (3, r / 2 + 1.5, 0), (1, r + 3, 1), rot=(0, 0, 8)),
             shape("Hub", "Cylinder", "#94a3b8", (0, r + 3, 0), (2, 4, 2), rot=(90, 0, 0)),
-            shape("Rim", "Cylinder", "#f472b6", (0, r + 3, 0), (2 * r, 0.6, 2 * r), rot=(90, 0, 0)),
             shape("Inner", "Cylinder", "#fdf2f8", (0, r + 3, 0), (2 * r - 3, 0.7, 2 * r - 3), rot=(90, 0, 0))]
+    # The rim is a ring of twelve flat boxes round the inner disc, not a disc of its own under
+    # it: the same twelve-sided outline, without filling the whole wheel twice. Each box runs
+    # along one side of the outline, its inner edge hidden in the (thicker) disc.
+    side = 2 * r * math.sin(math.pi / 12)
+    outer = r * math.cos(math.pi / 12)
+    inner = (r - 1.5) * math.cos(math.pi / 12) - 0.4
+    for k in range(12):
+        a = math.pi / 12 + 2 * math.pi * k / 12
+        mid = (outer + inner) / 2
+        kids.append(shape("Rim%d" % k, "Box", "#f472b6", (r2(mid * math.cos(a)), r2(r + 3 + mid * math.sin(a)), 0),
+                          (r2(side + 0.02), r2(outer - inner), 1.2), rot=(0, 0, r2(math.degrees(a) - 90))))
     colours = ["#ef4444", "#f59e0b", "#22c55e", "#3b82f6", "#a855f7", "#ec4899"]
     for k in range(12):
         a = 2 * math.pi * k / 12
