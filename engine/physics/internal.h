@@ -270,27 +270,35 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;    // 3D, registered
-    // Beside colliders, index for index: where each one's every-step check reads, so those
-    // reads can be asked for ahead without first waiting for the collider itself. For a collider
-    // on a root object, static (the city) or a solid part of a body on that same object (a
-    // walker, a car), it also keeps a copy of what its state was taken from, so that the check
-    // reads nothing else: one record here, the object's transform, the collider's fields.
-    struct Watch {
-        const Collider* collider = nullptr;
-        const GameObject* object = nullptr;
-        ColliderState* state = nullptr;
+    // Beside colliders, index for index: what each one's every-step check reads, so that the
+    // check of a collider that did not change reads this record, its shape fields and its
+    // transform's version, and nothing else. The first line is all a collider on a root object
+    // (a building, a zone) needs; the next holds the rest of its chain.
+    enum : uint8_t { kFullCheck, kChainCheck, kOwnPartCheck };
+    struct alignas(64) Watch {
         const unsigned char* fields = nullptr;
-        bool fast = false;  // the copies below hold; otherwise the full check runs
-        bool parked = false;  // moves with a parked body: not looked at until it is back
-        bool ownPart = false;  // a solid part on its body's own root object: only its scale counts
+        const Collider* collider = nullptr;
+        const Transform* self = nullptr;  // the collider's own transform
+        uint32_t selfVersion = 0;
+        uint8_t check = kFullCheck;  // what the copies here allow
+        bool parked = false;         // moves with a parked body: not looked at until it is back
         bool trigger = false;
         uint8_t fieldBytes = 0;
-        int layer = 0;  // own parts
         unsigned char shapeFields[physics_detail::kShapeFieldBytes];
-        Vec3 scale;  // own parts
-        // Anything with a Bullet object of its own (the city, every trigger): where its object
-        // and every ancestor of it were when its state was taken.
-        physics_detail::VersionStamp versions;
+        bool deep = false;  // chains: has ancestors
+        uint8_t layer = 0;  // own parts
+        static constexpr int kUp = physics_detail::VersionStamp::kDepth - 1;
+        union {
+            // Chains: the ancestors' transforms, unused levels at one that never changes.
+            struct {
+                const Transform* up[kUp];
+                uint32_t upVersions[kUp];
+            };
+            // Own parts (a solid part on its body's own root object): moving the body moves it
+            // along, only its scale and what it meets count.
+            Vec3 scale;
+        };
+        Watch() : up{} {}
     };
     std::vector<Watch> watch;
     void Recache(const Collider& c);

@@ -44,11 +44,14 @@ void EraseOne(std::vector<T*>& v, T* x) {
 // The watched shape fields come in a few sizes (a box's and a capsule's 24 bytes, a sphere's
 // 16): each is compared in whole words with no loop.
 inline uint64_t FieldsDiff(const void* a, const void* b, size_t n) {
-    switch (n) {
-    case 24: return Diff(a, b, 24);
-    case 16: return Diff(a, b, 16);
-    default: return Diff(a, b, n);
-    }
+    auto word = [](const void* p, size_t at) {
+        uint64_t x;
+        std::memcpy(&x, static_cast<const unsigned char*>(p) + at, 8);
+        return x;
+    };
+    if (n == 24) return (word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8)) | (word(a, 16) ^ word(b, 16));
+    if (n == 16) return (word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8));
+    return Diff(a, b, n);
 }
 
 uint32_t NextColliderId() {
@@ -172,8 +175,7 @@ void PhysicsWorld::Add(Collider* c) {
     m.colliders.push_back(c);
     Impl::Watch w;
     w.collider = c;
-    w.object = &c->gameObject();
-    w.state = &s;
+    w.self = &c->transform();
     w.fields = c->shapeFields_;
     m.watch.push_back(w);
     m.Requeue(*c);
@@ -267,7 +269,7 @@ void PhysicsWorld::QueueForces(Rigidbody* b) {
 
 void PhysicsWorld::Impl::Requeue(Collider& c) {
     ColliderState& s = *c.state_;
-    watch[s.index].fast = false;
+    watch[s.index].check = kFullCheck;
     if (s.queued) return;
     s.queued = true;
     pendingColliders.push_back(&c);
@@ -309,40 +311,39 @@ void PhysicsWorld::Impl::SyncAll() {
     const size_t n = colliders.size();
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {  // the records themselves, further ahead
-            __builtin_prefetch(&watch[i + 2 * kAhead]);
-            __builtin_prefetch(reinterpret_cast<const char*>(&watch[i + 2 * kAhead]) + 64);
-        }
+        if (i + 2 * kAhead < n) __builtin_prefetch(&watch[i + 2 * kAhead]);  // the records, further ahead
         if (i + kAhead < n) {
             const Watch& w = watch[i + kAhead];
-            __builtin_prefetch(&w.collider->isTrigger);
             __builtin_prefetch(w.fields);
-            // The version sits right after the scale.
-            const Transform& t = w.object->transform();
-            __builtin_prefetch(&t.localScale());
-            if (w.ownPart) __builtin_prefetch(&t);
-            if (!w.fast) {
-                __builtin_prefetch(&t);
+            __builtin_prefetch(&w.self->localScale());  // the version sits right after it
+            if (w.deep | (w.check != kChainCheck)) __builtin_prefetch(reinterpret_cast<const char*>(&w) + 64);
+            if (w.check != kChainCheck) {
+                __builtin_prefetch(&w.self->gameObject());
                 __builtin_prefetch(w.collider);
-                __builtin_prefetch(w.state);
-                __builtin_prefetch(reinterpret_cast<const char*>(w.state) + 64);
             }
         }
-        Watch& w = watch[i];
+        const Watch& w = watch[i];
         if (w.parked) continue;  // looked at again when its body is back
-        if (w.fast) {
+        if (w.check != kFullCheck) {
             uint64_t d = FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) | uint64_t(w.collider->isTrigger != w.trigger);
-            if (w.ownPart) {
-                // Moving the body moves the part along: only its scale and what it meets count.
-                const GameObject& o = *w.object;
-                d |= Diff(&o.transform().localScale(), &w.scale, sizeof(Vec3)) | uint64_t(o.Layer() != w.layer) |
-                     uint64_t(o.Parent() != nullptr);
+            if (w.check == kChainCheck) {
+                d |= w.self->version() ^ w.selfVersion;
+                // A level above is only read once the one below it held: it is still its
+                // parent then, and alive.
+                if (d == 0 && w.deep)
+                    for (int k = 0; k < Watch::kUp; ++k)
+                        if (w.up[k]->version() != w.upVersions[k]) {
+                            d = 1;
+                            break;
+                        }
             } else {
-                d |= uint64_t(!w.versions.Holds());
+                const GameObject& o = w.self->gameObject();
+                d |= Diff(&w.self->localScale(), &w.scale, sizeof(Vec3)) | uint64_t(o.Layer() != w.layer) |
+                     uint64_t(o.Parent() != nullptr);
             }
             if (d == 0) continue;
         }
-        // Something may have changed: the full check tells, and takes the fast record again.
+        // Something may have changed: the full check tells, and takes the record again.
         Collider& c = *colliders[i];
         if (Holds(c))
             Recache(c);
@@ -459,19 +460,29 @@ inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
 void PhysicsWorld::Impl::Recache(const Collider& c) {
     const ColliderState& s = *c.state_;
     Watch& w = watch[s.index];
-    w.ownPart = s.body && s.solidPart && &s.body->gameObject() == w.object && s.stamp.depth == 1;
+    const bool ownPart = s.body && s.solidPart && &s.body->transform() == w.self && s.stamp.depth == 1;
     // A solid part elsewhere on its body is placed by the levels between the two: the full
     // check looks at those.
-    w.fast = (!s.solidPart || w.ownPart) && !s.resolve && s.shape && c.shapeFieldBytes_;
-    if (!w.fast) return;
+    w.check = kFullCheck;
+    if ((s.solidPart && !ownPart) || s.resolve || !s.shape || !c.shapeFieldBytes_) return;
     w.trigger = s.tag.trigger;
     w.fieldBytes = c.shapeFieldBytes_;
     std::memcpy(w.shapeFields, s.shapeFields, w.fieldBytes);
-    if (w.ownPart) {
-        w.layer = s.tag.layer;
+    if (ownPart) {
+        w.check = kOwnPartCheck;
+        w.layer = uint8_t(s.tag.layer);
         w.scale = s.stamp.levels[0].scale;
-    } else {
-        w.versions.Take(*w.object);
+        return;
+    }
+    VersionStamp chain;
+    chain.Take(c.gameObject());
+    if (chain.levels[0] != w.self) return;  // deeper than the stamp goes
+    w.check = kChainCheck;
+    w.selfVersion = chain.versions[0];
+    w.deep = chain.levels[1] != &kStillTransform;
+    for (int k = 0; k < Watch::kUp; ++k) {
+        w.up[k] = chain.levels[k + 1];
+        w.upVersions[k] = chain.versions[k + 1];
     }
 }
 
