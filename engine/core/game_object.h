@@ -92,6 +92,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive, bool notify);
 
     World* world_;
+    GameObject* parent_ = nullptr;  // next to the transform: a world pose reads both
     Transform transform_;
     int layer_ = 0;
     bool activeSelf_ = true;
@@ -99,7 +100,6 @@ private:
     bool destroyed_ = false;          // queued for destruction at end of frame
     bool dontDestroyOnLoad_ = false;
     bool live_ = false;               // adopted by the world: lifecycle calls are delivered
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<Lifetime> life_ = std::make_shared<Lifetime>();

@@ -20,12 +20,6 @@ Quat Quat::Normalized() const {
     return {x / l, y / l, z / l, w / l};
 }
 
-Vec3 Quat::operator*(Vec3 v) const {
-    Vec3 q{x, y, z};
-    Vec3 t = Cross(q, v) * 2.f;
-    return v + t * w + Cross(q, t);
-}
-
 static float Wrap360(float a) {
     a = std::fmod(a, 360.f);
     if (a < 0) a += 360.f;

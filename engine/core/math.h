@@ -80,7 +80,11 @@ struct Quat {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vec3 operator*(Vec3 v) const;
+    Vec3 operator*(Vec3 v) const {  // inline: the pose of every part of every character, each frame
+        const Vec3 q{x, y, z};
+        const Vec3 t = Cross(q, v) * 2.f;
+        return v + t * w + Cross(q, t);
+    }
     bool operator==(const Quat&) const = default;
 };
 

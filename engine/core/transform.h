@@ -71,10 +71,16 @@ public:
 
     // Column-major 4x4 local-to-world matrix, for the renderer and physics.
     void WorldMatrix(float out[16]) const;
-    // Asks memory for the kept world pose ahead of a WorldMatrix.
+    // Whether the world pose is kept, worked out since the last change above or at it.
+    bool HasWorldPose() const { return !stale_; }
+    // Asks memory for the kept world pose ahead of a WorldMatrix, or for the local one.
     void PrefetchWorld() const {
         __builtin_prefetch(&stale_);
         __builtin_prefetch(reinterpret_cast<const char*>(&worldScale_ + 1) - 1);
+    }
+    void PrefetchLocal() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&version_);
     }
 
     GameObject& gameObject() const { return *owner_; }

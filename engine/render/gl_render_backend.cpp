@@ -736,7 +736,7 @@ bool GlRenderBackend::SunShadowPass(const SceneFrame& scene) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     // Casters near the focus only, round ones at their middle detail.
-    const float reach = kSunShadowRadius * 1.5f;
+    const float reach = kSunShadowCasterReach;
     glUseProgram(g.depthProgram);
     glUniformMatrix4fv(g.uDepthViewProjection, 1, GL_FALSE, g.lightViewProjection.m);
     for (int shape = 0; shape < kMeshShapeCount; ++shape) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/paths.h"
@@ -14,6 +15,7 @@
 #include "engine/render/static_geometry.h"
 #include "engine/render/sun_shadows.h"
 #include "engine/render/ui_pass.h"
+#include "engine/render/view_batches.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -58,6 +60,74 @@ thread_local std::vector<Rect> tBoxes;
 thread_local std::vector<size_t> tNext;
 thread_local std::vector<UiVertex> tVertices;
 thread_local std::vector<UiBatch> tBatches;
+
+// Where this frame's renderers can be seen: the views (frustum and fog, as their batches cull)
+// and the sun's casters round the shadows' focus. A part whose loose bounds reach none of them
+// is left out before its world pose is worked out, so a crowd's parts out of sight cost a
+// few loads instead of their pose.
+struct Sight {
+    static constexpr size_t kMostViews = 8;
+    struct View {
+        std::array<FrustumPlane, 6> planes;
+        Vec3 eye;
+    };
+    std::array<View, kMostViews> views;
+    size_t viewCount = 0;
+    float fogged = 0;
+    bool casters = false;
+    Vec3 focus;
+
+    // True when a sphere at `c` of radius `r` may be drawn by a view or cast a shadow.
+    bool Reaches(Vec3 c, float r) const {
+        if (casters) {
+            const float dx = c.x - focus.x, dz = c.z - focus.z, reach = kSunShadowCasterReach + r;
+            if (dx * dx + dz * dz <= reach * reach) return true;
+        }
+        for (size_t v = 0; v < viewCount; ++v) {
+            const View& view = views[v];
+            bool inside = true;
+            for (const FrustumPlane& p : view.planes)
+                if (p.a * c.x + p.b * c.y + p.c * c.z + p.d < -r) {
+                    inside = false;
+                    break;
+                }
+            const float far = fogged + r;
+            if (inside && (c - view.eye).SqrLength() <= far * far) return true;
+        }
+        return false;
+    }
+};
+
+bool NearUnit(const Quat& q) { return std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1) < 1e-3f; }
+float MostOf(Vec3 s) { return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}); }
+
+// A sphere round the top object's position that holds a part's shape whatever the rotations on
+// the way up, from the local poses alone. False when a rotation is not of unit length, where
+// rotating a point may also stretch it.
+bool LooseBounds(const Transform& t, float shapeRadius, Vec3& centre, float& radius) {
+    if (!NearUnit(t.localRotation())) return false;
+    // Each step up: at most its own offset plus what is below it, stretched by its largest scale
+    // (a hair more for a rotation a little off unit length).
+    constexpr float kStretch = 1.003f;
+    float reach = t.localPosition().Length();
+    float scale = MostOf(t.localScale());
+    for (const GameObject* p = t.gameObject().Parent(); p; p = p->Parent()) {
+        const Transform& u = p->transform();
+        if (!NearUnit(u.localRotation())) return false;
+        const float s = MostOf(u.localScale()) * kStretch;
+        scale *= s;
+        reach *= s;
+        if (p->Parent()) {
+            reach += u.localPosition().Length();
+        } else {
+            centre = u.localPosition();
+        }
+    }
+    const float r = reach + shapeRadius * scale;
+    // Room for rounding: the exact pose is worked out along a different path of operations.
+    radius = r * 1.001f + 0.01f + 1e-5f * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z));
+    return std::isfinite(radius);
+}
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -214,6 +284,19 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
         // A little ahead of the camera, where the player is and looks.
         out.shadowFocus = eye + shaken->transform().forward() * (kSunShadowRadius * 0.4f);
     }
+    // A frame with only renderers keeps every one: whether it has anything at all to draw
+    // decides where the backend draws it.
+    Sight sight;
+    const bool loose = out.views.size() <= Sight::kMostViews && (!out.statics.empty() || out.sprites.Count());
+    if (loose) {
+        for (const RenderView& v : out.views)
+            sight.views[sight.viewCount++] = {FrustumPlanes(v.projection * v.view), v.position};
+        sight.fogged = FullyFoggedBeyond(l);
+        sight.casters = out.hasShadowFocus && SunShadowsOn();
+        sight.focus = out.shadowFocus;
+    }
+    std::array<float, kMeshShapeCount> shapeRadius;
+    for (int k = 0; k < kMeshShapeCount; ++k) shapeRadius[size_t(k)] = MeshBoundingRadius(MeshShape(k));
     // Thousands of renderers spread through memory: each one and its object are asked for a few
     // steps ahead. Their world poses are kept by their transforms.
     const std::vector<MeshRenderer*>& all = MeshRenderer::AllEnabled();
@@ -227,14 +310,27 @@ void RenderSystem::BuildScene(SceneFrame& out) const {
         }
         if (i + 4 < n) {
             const GameObject& o = all[i + 4]->gameObject();
-            __builtin_prefetch(reinterpret_cast<const char*>(&o) + 64);  // its world
+            __builtin_prefetch(reinterpret_cast<const char*>(&o) + 64);  // its world and parent
             o.transform().PrefetchWorld();
+            o.transform().PrefetchLocal();
         }
+        // Its parent's local pose, for the loose bounds of a part whose pose is not kept.
+        if (i + 2 < n)
+            if (const GameObject* p = all[i + 2]->gameObject().Parent()) {
+                __builtin_prefetch(reinterpret_cast<const char*>(p) + 64);
+                p->transform().PrefetchLocal();
+            }
         const MeshRenderer* r = all[i];
         if (&r->world() != world || r->IsDestroyed()) continue;
+        const Transform& t = r->transform();
+        if (loose && !t.HasWorldPose() && t.gameObject().Parent()) {
+            Vec3 centre;
+            float radius;
+            if (LooseBounds(t, shapeRadius[size_t(r->mesh)], centre, radius) && !sight.Reaches(centre, radius)) continue;
+        }
         auto& list = out.instances[size_t(r->mesh)];
         MeshInstance& inst = list.emplace_back();
-        r->transform().WorldMatrix(inst.model);
+        t.WorldMatrix(inst.model);
         inst.color[0] = r->color.r;
         inst.color[1] = r->color.g;
         inst.color[2] = r->color.b;

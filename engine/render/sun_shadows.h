@@ -11,6 +11,7 @@ struct Vec3;
 constexpr bool kSunShadowsByDefault = false;  // the window frame is over budget without them
 constexpr float kSunShadowRadius = 28;        // metres round the point the camera looks at
 constexpr int kSunShadowMapSize = 512;        // texels a side
+constexpr float kSunShadowCasterReach = kSunShadowRadius * 1.5f;  // casters drawn within, across the ground
 constexpr int kSunShadowRefreshFrames = 2;    // the map is drawn anew every this many frames
 
 // What the player chose.

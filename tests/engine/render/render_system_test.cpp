@@ -11,6 +11,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/static_geometry.h"
+#include "engine/render/sun_shadows.h"
+#include "engine/render/view_batches.h"
 
 using namespace engine;
 
@@ -175,3 +178,103 @@ TEST_F(RenderSystemTest, HeadlessBackendOnlyCountsFrames) {
     EXPECT_TRUE(backend.lastScene.views.empty());
     EXPECT_EQ(backend.lastScene.InstanceCount(), 0u);
 }
+
+namespace {
+
+// Every view's batches from the frame as built, against those from a frame holding every
+// renderer with its own matrix: what is left out early must be what no view would draw.
+void ExpectSameBatches(const SceneFrame& built, const std::vector<MeshRenderer*>& all, const char* when) {
+    SceneFrame every;
+    every.lighting = built.lighting;
+    for (MeshRenderer* r : MeshRenderer::AllEnabled()) {
+        if (std::find(all.begin(), all.end(), r) == all.end()) continue;
+        MeshInstance& inst = every.instances[size_t(r->mesh)].emplace_back();
+        r->transform().WorldMatrix(inst.model);
+        inst.color[0] = r->color.r, inst.color[1] = r->color.g, inst.color[2] = r->color.b, inst.color[3] = r->color.a;
+    }
+    for (const RenderView& v : built.views) {
+        ViewBatches want, got;
+        BuildViewBatches(every, v, want);
+        BuildViewBatches(built, v, got);
+        for (size_t k = 0; k < want.lists.size(); ++k) {
+            ASSERT_EQ(got.lists[k].size(), want.lists[k].size()) << when << ", list " << k;
+            for (size_t i = 0; i < want.lists[k].size(); ++i)
+                EXPECT_TRUE(std::equal(want.lists[k][i].model, want.lists[k][i].model + 16, got.lists[k][i].model)) << when;
+        }
+    }
+}
+
+}  // namespace
+
+// Moving characters' parts out of every view (behind the camera, past the fog) are left out
+// before their pose is worked out; what any view shows, even a part whose scaled-up shape
+// reaches into it from behind, and the casters round the sun shadows' focus are all there.
+TEST_F(RenderSystemTest, PartsNoViewCanShowAreLeftOutAndTheRestDrawnTheSame) {
+    AddCamera("cam", 0);
+    auto* rs = world.CreateObject("settings")->AddComponent<RenderSettings>();
+    rs->fogMode = FogMode::Linear;
+    rs->fogEndDistance = 120;
+    // A merged city on the frame: only then are parts left out (its presence decides the target).
+    GameObject* city = world.CreateObject("city");
+    AddShape(MeshShape::Box, {0, 0, 40}, Color::White(), city);
+    city->AddComponent<StaticGeometry>();
+
+    struct Walker {
+        const char* name;
+        Vec3 at;
+        Vec3 scale;
+        int seen;  // by the camera: 1, not: 0, near an edge (either way): -1
+    };
+    const Walker walkers[] = {
+        {"ahead", {0, 0, 20}, {1, 1, 1}, 1},
+        {"at the edge of the view", {26, 0, 30}, {1, 1, 1}, -1},
+        {"close behind", {0, 0, -10}, {1, 1, 1}, 0},
+        {"far behind", {0, 0, -200}, {1, 1, 1}, 0},
+        {"past the fog", {0, 0, 400}, {1, 1, 1}, 0},
+        {"far to the side", {-300, 0, 5}, {1, 1, 1}, 0},
+        {"behind and below, but a giant", {0, -50, -20}, {60, 60, 60}, 1},
+    };
+    std::vector<GameObject*> roots;
+    std::vector<MeshRenderer*> parts;
+    for (const Walker& w : walkers) {
+        GameObject* root = world.CreateObject(w.name);
+        root->transform().SetLocalPosition(w.at);
+        root->transform().SetLocalScale(w.scale);
+        GameObject* hips = world.CreateObject("hips", root);
+        hips->transform().SetLocalPosition({0, 1, 0});
+        hips->transform().SetLocalRotation(Quat::Euler(0, 25, 10));
+        parts.push_back(AddShape(MeshShape::Box, {0, 0.4f, 0}, Color::White(), hips));
+        parts.push_back(AddShape(MeshShape::Capsule, {0.3f, -0.5f, 0}, Color::White(), hips));
+        roots.push_back(root);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Frame(1 / 60.f);
+        for (size_t k = 0; k < std::size(walkers); ++k) {
+            if (walkers[k].seen < 0) continue;
+            EXPECT_EQ(parts[k * 2]->transform().HasWorldPose(), walkers[k].seen == 1) << walkers[k].name;
+        }
+        ExpectSameBatches(backend.lastScene, parts, "moving");
+        // Walking on: every part's pose is to be worked out again.
+        for (GameObject* r : roots) r->transform().Translate({0, 0, 0.5f});
+    }
+    for (size_t k = 0; k < std::size(walkers); ++k) {
+        const Transform& hand = parts[k * 2 + 1]->transform();
+        // Parts left out are still worked out exactly when asked for.
+        (void)hand.position();
+        EXPECT_TRUE(hand.HasWorldPose()) << walkers[k].name;
+    }
+
+    // With sun shadows, the casters near the focus stay even behind the camera.
+    const bool wanted = SunShadowsWanted();
+    SetSunShadows(true);
+    if (SunShadowsOn()) {
+        world.Frame(1 / 60.f);
+        const auto& boxes = backend.lastScene.instances[size_t(MeshShape::Box)];
+        float behind[16];
+        parts[4]->transform().WorldMatrix(behind);  // "close behind"'s box
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                                [&](const MeshInstance& i) { return std::equal(behind, behind + 16, i.model); }));
+    }
+    SetSunShadows(wanted);
+}
+
