@@ -147,6 +147,7 @@ struct VersionStamp {
     static constexpr int kDepth = 6;  // deeper chains never hold
     const Transform* levels[kDepth];
     uint32_t versions[kDepth];
+    int depth = kDepth;  // levels in use: the ones past it are the still transform
 
     VersionStamp() { Clear(); }
     void Clear() {  // holds nothing until taken
@@ -155,6 +156,7 @@ struct VersionStamp {
             versions[i] = 0;
         }
         versions[0] = 1;
+        depth = kDepth;
     }
     bool Holds() const {
         for (int i = 0; i < kDepth; ++i)
@@ -162,7 +164,6 @@ struct VersionStamp {
         return true;
     }
     void Take(const GameObject& o) {
-        Clear();
         int i = 0;
         for (const GameObject* g = &o; g; g = g->Parent(), ++i) {
             if (i >= kDepth) {
@@ -172,6 +173,11 @@ struct VersionStamp {
             levels[i] = &g->transform();
             versions[i] = g->transform().version();
         }
+        for (int k = i; k < depth; ++k) {
+            levels[k] = &kStillTransform;
+            versions[k] = 0;
+        }
+        depth = i;
     }
 };
 
@@ -333,6 +339,11 @@ struct PhysicsWorld::Impl {
     bool Holds(const Collider& c) const;  // nothing about it changed since its last refresh
     void Refresh(Collider& c);
     void Update(Collider& c);  // Refresh once it is known that something changed
+    // A collider with a Bullet object of its own whose shape fields and trigger flag held but
+    // whose chain of transforms moved (a car's door handle, a zone carried along): when only its
+    // pose changed, that is brought to Bullet as Update would and true comes back; otherwise
+    // it is left to the full check.
+    bool Moved(Collider& c);
     void Refresh(Rigidbody& b);
     void PushPose(Rigidbody& b);
     void Park(Rigidbody& b);

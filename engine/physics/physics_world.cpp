@@ -327,15 +327,17 @@ void PhysicsWorld::Impl::SyncAll() {
         if (w.check != kFullCheck) {
             uint64_t d = FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) | uint64_t(w.collider->isTrigger != w.trigger);
             if (w.check == kChainCheck) {
-                d |= w.self->version() ^ w.selfVersion;
+                bool moved = w.self->version() != w.selfVersion;
                 // A level above is only read once the one below it held: it is still its
                 // parent then, and alive.
-                if (d == 0 && w.deep)
+                if (!moved && w.deep)
                     for (int k = 0; k < Watch::kUp; ++k)
                         if (w.up[k]->version() != w.upVersions[k]) {
-                            d = 1;
+                            moved = true;
                             break;
                         }
+                if (d == 0 && (!moved || Moved(*colliders[i]))) continue;
+                d = 1;  // the full check tells what else changed
             } else {
                 const GameObject& o = w.self->gameObject();
                 d |= Diff(&w.self->localScale(), &w.scale, sizeof(Vec3)) | uint64_t(o.Layer() != w.layer) |
@@ -484,6 +486,29 @@ void PhysicsWorld::Impl::Recache(const Collider& c) {
         w.up[k] = chain.levels[k + 1];
         w.upVersions[k] = chain.versions[k + 1];
     }
+}
+
+bool PhysicsWorld::Impl::Moved(Collider& c) {
+    ColliderState& s = *c.state_;
+    const GameObject& go = c.gameObject();
+    if (!s.object || go.Layer() != s.tag.layer) return false;
+    const Transform& t = go.transform();
+    // The same scale and shape fields make the same shape.
+    Vec3 scale = t.lossyScale();
+    if (Diff(&scale, &s.lossyScale, sizeof(Vec3))) return false;
+    s.stamp.Take(go);
+    // What Update does for a pose that moved, with the same steps.
+    Quat r = t.rotation();
+    Vec3 p = t.position() + r * s.desc.offset;
+    if (!(p == s.pos) || !(r == s.rot)) {
+        s.object->setWorldTransform(btTransform(ToBt(r), ToBt(p)));
+        s.object->forceActivationState(ACTIVE_TAG);
+        if (!deferAabbs) world.updateSingleAabb(s.object.get());
+        s.pos = p;
+        s.rot = r;
+    }
+    Recache(c);
+    return true;
 }
 
 void PhysicsWorld::Impl::Refresh(Collider& c) {
@@ -794,8 +819,10 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
     BodyState& s = *rb.state_;
     btRigidBody& body = *s.body;
     Transform& t = rb.transform();
-    Vec3 p = t.position();
-    Quat r = t.rotation();
+    // A root object's world pose is its local one, bit for bit: read as it stands.
+    const bool root = !rb.gameObject().Parent();
+    Vec3 p = root ? t.localPosition() : t.position();
+    Quat r = root ? t.localRotation() : t.rotation();
     if (!(p == s.lastPos) || !(r == s.lastRot)) {
         btTransform pose;
         if (s.kinematic && r == s.lastRot) {

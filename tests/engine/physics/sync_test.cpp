@@ -297,3 +297,47 @@ TEST_F(PhysicsSync, RestingKinematicBodyStillCollidesAndWakesWhatRestsOnItWhenMo
 }
 
 }  // namespace
+
+TEST_F(PhysicsSync, AZoneCarriedByAMovingBodyFollowsWhatElseChangesAsItMoves) {
+    // A car (a kinematic body with no solid parts) carries a trigger on its own object, as a
+    // door handle; it drives along x and a post stands at x = 5. After some steady steps it is
+    // put somewhere and something else may change in the same frame.
+    struct Case {
+        const char* name;
+        float x;  // where the car is put
+        std::function<void(GameObject& car, BoxCollider& handle)> change;
+        int enters;  // the post's, after the step
+    };
+    const Case cases[] = {
+        {"onto the post", 5, [](GameObject&, BoxCollider&) {}, 1},
+        {"beside the post", 3.5f, [](GameObject&, BoxCollider&) {}, 0},
+        {"beside the post, scaled to reach it", 3.5f,
+         [](GameObject& car, BoxCollider&) { car.transform().SetLocalScale({4, 1, 1}); }, 1},
+        {"beside the post, its size made to reach it", 3.5f, [](GameObject&, BoxCollider& h) { h.size = {4, 1, 1}; }, 1},
+        {"onto the post, made solid", 5, [](GameObject&, BoxCollider& h) { h.isTrigger = false; }, 0},
+        {"onto the post, on a layer that passes it by", 5, [](GameObject& car, BoxCollider&) { car.SetLayer(3); }, 0},
+        {"onto the post and back before the step", 5,
+         [](GameObject& car, BoxCollider&) { car.transform().SetLocalPosition({0, 0, 0}); }, 0},
+    };
+    Physics::IgnoreLayerCollision(3, 0, true);
+    for (const Case& c : cases) {
+        world.DestroyScene();
+        test::ContactLog* post = Log(Box("post", {5, 0, 0}));
+        GameObject* car = Object("car", {-4, 0, 0});
+        car->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* handle = car->AddComponent<BoxCollider>();
+        handle->isTrigger = true;
+        for (int i = 0; i < 4; ++i) {
+            car->transform().SetLocalPosition({-3.f + i, 0, 0});
+            Step();
+        }
+        ASSERT_EQ(post->enter, 0) << c.name;
+        car->transform().SetLocalPosition({c.x, 0, 0});
+        c.change(*car, *handle);
+        Step();
+        EXPECT_EQ(post->enter, c.enters) << c.name;
+        Step();  // standing still
+        EXPECT_EQ(post->enter, c.enters) << c.name << " a step later";
+        EXPECT_EQ(post->stay, 2 * c.enters) << c.name << " a step later";
+    }
+}
