@@ -646,10 +646,12 @@ void GlRenderBackend::DrawScene(const SceneFrame& scene) {
     glDisable(GL_SCISSOR_TEST);
     if (inTarget) {
         // The world on the window as a window-aligned textured quad, no depth, no blending,
-        // issued right behind the world: the rasteriser's threads come to it once the world's
-        // pixels are done, and this thread never waits for them (a same-size glBlitFramebuffer
-        // copies on this thread after a wait; a stretched one measured dearer than the quad).
-        // Nearest: a filtered stretch costs more than what the smaller target saves.
+        // issued right behind the world. Binding the target to sample it waits here until the
+        // rasteriser has filled it (llvmpipe 22.3 finishes everything queued when a texture
+        // still being drawn is bound), about 2 ms at scale 0.5; while this thread waits, both
+        // cores fill the world (a same-size glBlitFramebuffer copies on this thread after a
+        // wait; a stretched one measured dearer than the quad). Nearest: a filtered stretch
+        // costs more than what the smaller target saves.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width_, height_);
         glDisable(GL_DEPTH_TEST);
