@@ -16,7 +16,9 @@ struct Arg;
 class Component;
 class World;
 
-class GameObject {
+// On a cache line of its own: the renderer reads an object's world, parent and kept world pose
+// for thousands of objects a frame, all on its second line (see the fields' order below).
+class alignas(64) GameObject {
 public:
     GameObject(World* world, std::string name);
     ~GameObject();

@@ -99,11 +99,12 @@ private:
     void MarkStale();
     void Update() const;  // the world pose from the parent's and the local one
 
-    GameObject* owner_;
-    // Together, as the renderer reads them for thousands of objects a frame.
+    // First and together, as the renderer reads them for thousands of objects a frame: with the
+    // object's world and parent they fill one cache line.
     mutable bool stale_ = true;
     mutable Quat worldRotation_;
     mutable Vec3 worldPosition_, worldScale_;
+    GameObject* owner_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
