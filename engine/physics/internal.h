@@ -344,6 +344,8 @@ struct PhysicsWorld::Impl {
     // pose changed, that is brought to Bullet as Update would and true comes back; otherwise
     // it is left to the full check.
     bool Moved(Collider& c);
+    // A collider's object put at a new world pose, woken, its box updated; nothing if it is there.
+    void MoveObject(ColliderState& s, Vec3 p, Quat r);
     void Refresh(Rigidbody& b);
     void PushPose(Rigidbody& b);
     void Park(Rigidbody& b);

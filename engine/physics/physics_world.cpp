@@ -497,18 +497,20 @@ bool PhysicsWorld::Impl::Moved(Collider& c) {
     Vec3 scale = t.lossyScale();
     if (Diff(&scale, &s.lossyScale, sizeof(Vec3))) return false;
     s.stamp.Take(go);
-    // What Update does for a pose that moved, with the same steps.
     Quat r = t.rotation();
     Vec3 p = t.position() + r * s.desc.offset;
-    if (!(p == s.pos) || !(r == s.rot)) {
-        s.object->setWorldTransform(btTransform(ToBt(r), ToBt(p)));
-        s.object->forceActivationState(ACTIVE_TAG);
-        if (!deferAabbs) world.updateSingleAabb(s.object.get());
-        s.pos = p;
-        s.rot = r;
-    }
+    MoveObject(s, p, r);
     Recache(c);
     return true;
+}
+
+void PhysicsWorld::Impl::MoveObject(ColliderState& s, Vec3 p, Quat r) {
+    if (p == s.pos && r == s.rot) return;
+    s.object->setWorldTransform(btTransform(ToBt(r), ToBt(p)));
+    s.object->forceActivationState(ACTIVE_TAG);
+    if (!deferAabbs) world.updateSingleAabb(s.object.get());
+    s.pos = p;
+    s.rot = r;
 }
 
 void PhysicsWorld::Impl::Refresh(Collider& c) {
@@ -600,13 +602,7 @@ void PhysicsWorld::Impl::Update(Collider& c) {
             s.pos = p;
             s.rot = r;
         } else {
-            if (!(p == s.pos) || !(r == s.rot)) {
-                s.object->setWorldTransform(pose);
-                s.object->forceActivationState(ACTIVE_TAG);
-                if (!deferAabbs) world.updateSingleAabb(s.object.get());
-                s.pos = p;
-                s.rot = r;
-            }
+            MoveObject(s, p, r);
             if (tagChanged) {
                 world.refreshBroadphaseProxy(s.object.get());
                 WakeKinematicsAround(*s.object);
@@ -819,10 +815,8 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
     BodyState& s = *rb.state_;
     btRigidBody& body = *s.body;
     Transform& t = rb.transform();
-    // A root object's world pose is its local one, bit for bit: read as it stands.
-    const bool root = !rb.gameObject().Parent();
-    Vec3 p = root ? t.localPosition() : t.position();
-    Quat r = root ? t.localRotation() : t.rotation();
+    Vec3 p = t.position();
+    Quat r = t.rotation();
     if (!(p == s.lastPos) || !(r == s.lastRot)) {
         btTransform pose;
         if (s.kinematic && r == s.lastRot) {
