@@ -1,6 +1,7 @@
 // Frame times of the shipped gameplay scene on a scripted route (run, fight, fly), headless
 // and in a window, at today's population and at 4 and 16 times it (variants generated here
-// from the scene file), beside a fill floor: the same window clearing to the sky and swapping.
+// from the scene file), beside a fill floor: the same window drawing one full-screen sky pass and
+// swapping (and, for reference, a clear floor: the window only cleared to the sky and swapped).
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0,1 env LP_NUM_THREADS=2
 //       SDL_AUDIODRIVER=dummy build/release/bench/scene_bench   (one line)
@@ -203,9 +204,16 @@ std::string MakeScenes(const fs::path& dir, int times) {
     }
     if (groups == 0) return "the gameplay scene has no Traffic or People groups to multiply";
     Write(dir / "GamePlay.json", scene.dump());
-    // The fill floor: one camera clearing to the sky colour, nothing else.
-    Write(dir / "FillFloor.json",
-          R"({"name": "FillFloor", "objects": [{"name": "Camera", "components": [{"type": "Camera"}]}]})");
+    // The fill floor: every pixel of the window filled once, the cheapest way the game fills its
+    // own: a camera looking straight down on a sky-coloured plane drawn as the city's ground is.
+    Write(dir / "FillFloor.json", R"({"name": "FillFloor", "objects": [
+  {"name": "Camera", "position": [0, 10, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+  {"name": "Sky", "components": [{"type": "StaticGeometry"}], "children": [
+    {"name": "Pass", "scale": [10, 1, 10], "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": "#87b5e0"}]}]}]})");
+    // The clear floor: one camera clearing to the sky colour, nothing else (on a software
+    // rasteriser a clear is nearly free, so this is mostly the swap).
+    Write(dir / "ClearFloor.json",
+          R"({"name": "ClearFloor", "objects": [{"name": "Camera", "components": [{"type": "Camera"}]}]})");
     return "";
 }
 
@@ -229,13 +237,13 @@ int RunCase(bool window, const std::string& what, int times, const fs::path& wor
     o.memoryPrefs = true;
     o.width = 1280;
     o.height = 720;
-    bool fill = what == "fill";
+    const bool fill = what == "fill" || what == "clear";
     // "half": the render scale's lowest step (the slow-machine setting); "day10": the last
     // night, the heaviest lighting (lamps, lit windows).
     if (what.find("half") != std::string::npos) o.renderScale = 0.5f;
     const int level = what.find("day10") != std::string::npos ? 10 : 1;
     if (fill) {
-        o.scene = "FillFloor";
+        o.scene = what == "fill" ? "FillFloor" : "ClearFloor";
         o.seconds = 6;
     } else {
         o.scene = "GamePlay";
@@ -311,6 +319,23 @@ Result RunChild(const std::string& self, bool window, const std::string& what, i
     return r;
 }
 
+// The median of a case's rounds (p50 and p99 each); failed if any round failed.
+Result Median(const std::vector<Result>& v) {
+    Result m;
+    std::vector<double> p50, p99;
+    for (const Result& x : v) {
+        if (!x.ok) return Result{};
+        m.frames += x.frames;
+        m.allocs = std::max(m.allocs, x.allocs);
+        p50.push_back(x.p50);
+        p99.push_back(x.p99);
+    }
+    m.ok = !v.empty();
+    m.p50 = Percentile(p50, 0.5);
+    m.p99 = Percentile(p99, 0.5);
+    return m;
+}
+
 void Print(const char* label, const Result& r) {
     if (!r.ok) {
         std::printf("%-30s failed\n", label);
@@ -343,34 +368,53 @@ int main(int argc, char** argv) {
     std::printf("scene_bench: the gameplay scene, level 1 (and 10 where said), a scripted route (run, fight, fly); frames from %.1f s\n",
                 kGameplayFrom);
 
-    std::map<std::string, Result> r;
     // SCENE_BENCH_ONLY=word runs only the cases whose label holds it (profiling one case).
     const char* only = std::getenv("SCENE_BENCH_ONLY");
     auto wanted = [&](const std::string& label) { return !only || label.find(only) != std::string::npos; };
+    // The cases a ratio compares run in turn, round after round, and each reports the median of
+    // its rounds: the host's load drifts within minutes, and two cases measured minutes apart
+    // would compare the drift. SCENE_BENCH_ROUNDS=N changes how many.
+    int rounds = 3;
+    if (const char* n = std::getenv("SCENE_BENCH_ROUNDS")) rounds = std::clamp(std::atoi(n), 1, 20);
     struct Case {
         std::string label, key;
         bool window;
         std::string what;
         int times;
+        bool paired;  // in a ratio against another case: run every round
     };
     std::vector<Case> cases;
     for (int times : {1, 4, 16})
-        cases.push_back({"headless " + std::to_string(times) + "x", "", false, "gameplay", times});
+        cases.push_back({"headless " + std::to_string(times) + "x", "", false, "gameplay", times, times != 4});
     if (display) {
-        cases.push_back({"window fill floor", "fill floor", true, "fill", 1});
+        cases.push_back({"window fill floor", "fill floor", true, "fill", 1, true});
+        cases.push_back({"window clear floor", "clear floor", true, "clear", 1, true});
         for (int times : {1, 4, 16})
-            cases.push_back({"window " + std::to_string(times) + "x", "", true, "gameplay", times});
-        cases.push_back({"window 1x, sun shadows", "window 1x shadows", true, "shadows", 1});
-        cases.push_back({"window 1x, scale 0.5", "window 1x half", true, "half", 1});
-        cases.push_back({"window 1x, scale 0.5, day 10", "window 1x half day10", true, "half-day10", 1});
+            cases.push_back({"window " + std::to_string(times) + "x", "", true, "gameplay", times, times == 1});
+        cases.push_back({"window 1x, sun shadows", "window 1x shadows", true, "shadows", 1, false});
+        cases.push_back({"window 1x, scale 0.5", "window 1x half", true, "half", 1, false});
+        cases.push_back({"window 1x, scale 0.5, day 10", "window 1x half day10", true, "half-day10", 1, false});
     } else {
         std::printf("no DISPLAY: the window cases are left out (run under xvfb-run)\n");
     }
-    for (const Case& c : cases) {
-        if (!wanted(c.label)) continue;
+    std::map<std::string, std::vector<Result>> runs;
+    auto run = [&](const Case& c, int round) {
         const std::string key = c.key.empty() ? c.label : c.key;
-        r[key] = RunChild(self, c.window, c.what, c.times, work);
-        Print(c.label.c_str(), r[key]);
+        runs[key].push_back(RunChild(self, c.window, c.what, c.times, work));
+        const std::string label = c.paired && rounds > 1 ? c.label + " #" + std::to_string(round + 1) : c.label;
+        Print(label.c_str(), runs[key].back());
+    };
+    for (int round = 0; round < rounds; ++round)
+        for (const Case& c : cases)
+            if (c.paired && wanted(c.label)) run(c, round);
+    for (const Case& c : cases)
+        if (!c.paired && wanted(c.label)) run(c, 0);
+    std::map<std::string, Result> r;
+    for (auto& [k, v] : runs) r[k] = Median(v);
+    if (rounds > 1) {
+        std::printf("medians of %d rounds:\n", rounds);
+        for (const Case& c : cases)
+            if (c.paired && wanted(c.label)) Print(c.label.c_str(), r[c.key.empty() ? c.label : c.key]);
     }
 
     int status = 0;
@@ -378,6 +422,8 @@ int main(int argc, char** argv) {
         if (!v.ok && wanted(k)) status = 1;
     if (r["window 1x"].ok && r["fill floor"].ok && r["fill floor"].p99 > 0)
         std::printf("ratio: gameplay_p99_vs_fill_floor = %.2f\n", r["window 1x"].p99 / r["fill floor"].p99);
+    if (r["window 1x"].ok && r["clear floor"].ok && r["clear floor"].p99 > 0)
+        std::printf("ratio: gameplay_p99_vs_clear_floor = %.2f\n", r["window 1x"].p99 / r["clear floor"].p99);
     if (r["window 1x shadows"].ok && r["fill floor"].ok && r["fill floor"].p99 > 0)
         std::printf("ratio: gameplay_sun_shadows_p99_vs_fill_floor = %.2f\n", r["window 1x shadows"].p99 / r["fill floor"].p99);
     if (r["window 1x half day10"].ok)
@@ -386,7 +432,7 @@ int main(int argc, char** argv) {
         std::printf("ratio: gameplay_16x_vs_1x_p99 = %.2f\n", r["headless 16x"].p99 / r["headless 1x"].p99);
     double worst = 0;
     for (auto& [k, v] : r)
-        if (v.ok && k != "fill floor") worst = std::max(worst, v.allocs);
+        if (v.ok && k != "fill floor" && k != "clear floor") worst = std::max(worst, v.allocs);
     std::printf("allocations per gameplay frame: %.2f\n", worst);
     if (!std::getenv("SCENE_BENCH_KEEP")) fs::remove_all(work);
     return status;
