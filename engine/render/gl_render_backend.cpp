@@ -130,7 +130,9 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
 out vec2 vUv;
-out vec4 vColor;
+// A quad has one colour: flat, the rasteriser takes it per triangle instead of working it out
+// at every pixel (on llvmpipe a tenth of the interface's raster).
+flat out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -141,7 +143,7 @@ void main() {
 const char* kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -153,7 +155,7 @@ void main() {
 const char* kUiPlainFragment = R"(
 precision mediump float;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
