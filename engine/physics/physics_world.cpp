@@ -22,6 +22,12 @@ constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kPoseEpsilon = 1e-5f;
 
+// Bullet's activate(true), without the call into it for a body already awake with its sleep
+// clock at zero (a walker moved every step).
+inline void Wake(btCollisionObject& o) {
+    if (o.getActivationState() != ACTIVE_TAG || o.getDeactivationTime() != 0) o.activate(true);
+}
+
 bool Near(Vec3 a, Vec3 b) { return (a - b).SqrLength() <= kPoseEpsilon * kPoseEpsilon; }
 bool Near(Quat a, Quat b) {
     float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
@@ -814,9 +820,12 @@ void PhysicsWorld::Impl::FindPairs(btCollisionObject& o) {
 void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
     BodyState& s = *rb.state_;
     btRigidBody& body = *s.body;
-    Transform& t = rb.transform();
-    Vec3 p = t.position();
-    Quat r = t.rotation();
+    const Transform& t = rb.transform();
+    // On a root object the local pose is the world pose, bit for bit: read as it stands, it is
+    // not worked out here (whoever draws the object does that later anyway).
+    const bool root = !rb.gameObject().Parent();
+    const Vec3 p = root ? t.localPosition() : t.position();
+    const Quat r = root ? t.localRotation() : t.rotation();
     if (!(p == s.lastPos) || !(r == s.lastRot)) {
         btTransform pose;
         if (s.kinematic && r == s.lastRot) {
@@ -836,7 +845,7 @@ void PhysicsWorld::Impl::PushPose(Rigidbody& rb) {
             // the same velocity it would have had awake.
             kinematicWoke = true;
         }
-        body.activate(true);
+        Wake(body);
         // The body was just woken: the step updates its box, so only a sync for queries does it here.
         if (!deferAabbs) world.updateSingleAabb(&body);
         s.lastPos = p;
