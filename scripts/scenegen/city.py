@@ -27,7 +27,7 @@ MAP_OVERHEAD = 200    # the map draws what stands up to this far above its camer
 # Where the landmarks stand (ground position); the street graph names them too.
 LANDMARKS = {
     "RadioTower": (120, 120),
-    "ClockTower": (-8.8, 8.8),     # the old town square's north-west corner
+    "ClockTower": LM.CLOCK_TOWER,
     "Fountain": (0, 0),
     "BigWheel": (-95, 152),
     "Bandstand": (-92, 92),
@@ -43,6 +43,18 @@ POND_RADIUS = 11
 
 
 # --- Ground and roads ------------------------------------------------------------------------
+# A layer is cut round the layers lying on it with holes a little smaller than they are (and
+# the pieces reach past their edges too, layout.uncovered), so no crack opens between them. The
+# layers stand a centimetre or a few apart, and seen low along the ground a higher layer's near
+# edge shows as far beyond where it lies as that height is of the eye's, times the distance:
+# holes 5 cm inside let the sky through along a path's edge 50 m off, so they stay 50 cm in.
+# The roads' runs, a millimetre apart, meet at the crossings with less.
+LAYER_INSET = 0.5
+CROSSING_INSET = 0.25
+FOOTPRINT_INSET = 0.5   # under a building: its walls may stand inside the footprint placed
+BAY = (L.QUAY, -300, L.QUAY + 100, 300)   # the water, from the harbour wall out past the east wall
+
+
 def building_footprints():
     """The rectangles (x0, z0, x1, z1) the buildings placed so far stand on, those big enough to
     be worth a hole in the ground under them (not a container or a kerb tree)."""
@@ -55,23 +67,26 @@ def ground(footprints):
     size = 2 * L.HALF
     edge = size / 2 + 2   # the pavement reaches a little past the walls
     out = []
-    # The country round the city, a frame about it rather than a sheet under it.
+    # The country round the city, a frame about it rather than a sheet under it. (Cut round the
+    # bay too it took more of the rasteriser's fragments, not fewer: seen from the city the
+    # water is far off, and the extra pieces' edges cost more than the hidden country.)
     for k, piece in enumerate(L.uncovered((-600, -600, 600, 600), [(-edge, -edge, edge, edge)])):
         out.append(flat("Outskirts%d" % (k + 1), "#6f8a5c", piece, -0.05))
     # The pavement, round what lies on the same ground or over it: the park's lawn, the roads,
-    # the blocks' lots and the old town's square. It is left as the kerbside strips and the
-    # blocks without a lot of their own.
+    # the blocks' lots, the old town's square and the bay. It is left as the kerbside strips and
+    # the blocks without a lot of their own.
     lots = block_lots()
-    covers = [park_lawn()] + [rect for _, rect in road_runs()] + [rect for _, _, rect in lots] + [PLAZA_PAVING]
-    covers += [f for f in footprints if not any(inside(f, lot) for _, _, lot in lots)]
-    for k, piece in enumerate(L.uncovered((-edge, -edge, edge, edge), [inset(r, 0.5) for r in covers])):
+    covers = [park_lawn()] + [rect for _, rect in road_runs()] + [rect for _, _, rect in lots] + [PLAZA_PAVING, BAY]
+    holes = [inset(r, LAYER_INSET) for r in covers]
+    holes += [inset(f, FOOTPRINT_INSET) for f in footprints if not any(inside(f, lot) for _, _, lot in lots)]
+    for k, piece in enumerate(L.uncovered((-edge, -edge, edge, edge), holes)):
         out.append(flat("Pavement%d" % (k + 1), PAVEMENT, piece, 0))
     out += [obj("Ground", [{"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}],
                 scale=(size / 10 + 0.4, 1, size / 10 + 0.4)),
             # The bay: the water runs from the harbour wall out past the city's east wall.
-            shape("Bay", "Plane", WATER, (L.QUAY + 50, 0.03, 0), (10, 1, 60))]
+            flat("Bay", WATER, BAY, 0.03)]
     for n, (colour, _, lot) in enumerate(lots):
-        holes = [inset(f, 0.5) for f in footprints if inside(f, lot)]
+        holes = [inset(f, FOOTPRINT_INSET) for f in footprints if inside(f, lot)]
         for k, piece in enumerate(L.uncovered(lot, holes)):
             out.append(flat("Lot%02d_%d" % (n + 1, k + 1), colour, piece, 0.015))
     return obj("Land", [], out)
@@ -99,6 +114,12 @@ def flat(name, colour, rect, y):
     """A plane over rect (x0, z0, x1, z1) at height y."""
     x0, z0, x1, z1 = rect
     return shape(name, "Plane", colour, ((x0 + x1) / 2, y, (z0 + z1) / 2), ((x1 - x0) / 10, 1, (z1 - z0) / 10))
+
+
+def within(piece, rect):
+    """A piece of rect cut by layout.uncovered, its overlap kept where it meets a hole but not
+    past rect's own edges, which stay where the whole layer had them."""
+    return (max(piece[0], rect[0]), max(piece[1], rect[1]), min(piece[2], rect[2]), min(piece[3], rect[3]))
 
 
 def inset(rect, by):
@@ -141,14 +162,18 @@ def road_runs():
 def roads():
     """Asphalt in straight runs, a centre line, zebras downtown."""
     out = []
-    for i, ((along_x, line, t0, t1), _) in enumerate(road_runs()):
+    runs = road_runs()
+    # The runs along x are laid whole over their crossings; those along z are cut at them, so no
+    # crossing is filled twice.
+    across = [inset(rect, CROSSING_INSET) for (along_x, _, _, _), rect in runs if along_x]
+    for i, ((along_x, line, t0, t1), rect) in enumerate(runs):
         mid, length = (t0 + t1) / 2, t1 - t0
-        w = 2 * L.STREET_HALF
         if along_x:
-            out.append(shape("Road%02d" % i, "Plane", ASPHALT, (mid, 0.02, line), (length / 10, 1, w / 10)))
+            out.append(flat("Road%02d" % i, ASPHALT, rect, 0.02))
             out.append(shape("Line%02d" % i, "Plane", LINE, (mid, 0.03, line), (length / 10, 1, 0.015)))
         else:
-            out.append(shape("Road%02d" % i, "Plane", ASPHALT, (line, 0.021, mid), (w / 10, 1, length / 10)))
+            for k, piece in enumerate(L.uncovered(rect, across)):
+                out.append(flat("Road%02d_%d" % (i, k + 1), ASPHALT, within(piece, rect), 0.021))
             out.append(shape("Line%02d" % i, "Plane", LINE, (line, 0.031, mid), (0.015, 1, length / 10)))
     # Zebra crossings on the busy crossings of the old town and downtown.
     z = 0
@@ -301,7 +326,7 @@ def park(rng):
     lawn = park_lawn()
     paths = [(PARK_PATH_X - 2.5, lawn[1], PARK_PATH_X + 2.5, lawn[3]), (lawn[0], PARK_PATH_Z - 2.5, lawn[2], PARK_PATH_Z + 2.5)]
     sx, sz = LANDMARKS["Bandstand"]
-    holes = [inset(p, 0.5) for p in paths] + [inset((sx - 4, sz - 4, sx + 4, sz + 4), 0.5)]  # its floor's box
+    holes = [inset(p, LAYER_INSET) for p in paths] + [inset((sx - 4, sz - 4, sx + 4, sz + 4), FOOTPRINT_INSET)]  # its floor's box
     kids = [flat("Lawn%d" % (k + 1), GRASS, piece, 0.015) for k, piece in enumerate(L.uncovered(lawn, holes))]
     kids += [shape("Promenade", "Plane", "#d6cfc2", (PARK_PATH_X, 0.05, cz), (0.5, 1, inner / 10)),
             shape("CrossPath", "Plane", "#d6cfc2", (cx, 0.052, PARK_PATH_Z), (inner / 10, 1, 0.5)),

@@ -7,6 +7,7 @@ says what of it is solid, for the street graph's clearance check.
 import math
 
 from .common import obj, r2, shape
+from .layout import uncovered
 from .furniture import CYLINDER_BOX, bench, tree
 
 
@@ -136,8 +137,17 @@ def lighthouse(x, z):
 
 def fountain_square():
     """The old town's square: lawns, paths, the fountain, trees and benches."""
-    kids = [shape("Paving", "Plane", "#d6cfc2", (0, 0.015, 0), (PAVING_HALF / 5, 1, PAVING_HALF / 5)),
-            shape("LawnNE", "Plane", "#5e8f4c", (8.5, 0.05, 8.5), (0.9, 1, 0.9)),
+    # The paving is cut round the lawns lying on it and the clock tower's shaft standing on it
+    # (its corner of the square), as the pavement is round the lots.
+    h = PAVING_HALF
+    cx, cz = CLOCK_TOWER
+    holes = [(4.5, 4.5, 12.5, 12.5), (4.5, -12.5, 12.5, -4.5), (-12.5, -12.5, -4.5, -4.5),   # 50 cm inside the lawns
+             (cx - 2.5, cz - 2.5, cx + 2.5, cz + 2.5)]
+    # The pieces overlap where they meet a hole, not past the square's edge.
+    pieces = [(max(x0, -h), max(z0, -h), min(x1, h), min(z1, h)) for x0, z0, x1, z1 in uncovered((-h, -h, h, h), holes)]
+    kids = [shape("Paving%d" % (k + 1), "Plane", "#d6cfc2", ((x0 + x1) / 2, 0.015, (z0 + z1) / 2), ((x1 - x0) / 10, 1, (z1 - z0) / 10))
+            for k, (x0, z0, x1, z1) in enumerate(pieces)]
+    kids += [shape("LawnNE", "Plane", "#5e8f4c", (8.5, 0.05, 8.5), (0.9, 1, 0.9)),
             shape("LawnSE", "Plane", "#5e8f4c", (8.5, 0.05, -8.5), (0.9, 1, 0.9)),
             shape("LawnSW", "Plane", "#5e8f4c", (-8.5, 0.05, -8.5), (0.9, 1, 0.9)),
             obj("Fountain", [], [
@@ -156,6 +166,7 @@ def fountain_square():
 
 
 PAVING_HALF = 14   # the square's paving, about the fountain
+CLOCK_TOWER = (-8.8, 8.8)   # at the square's north-west corner
 SQUARE_TREES = [(-9, -9), (9, -9), (9, 9), (-11, -4), (11, 4), (4, -11), (-4, 11)]
 SQUARE_BENCHES = [(-9.5, 3, 90), (9.5, -3, -90), (3, 9.5, 180), (-3, -9.5, 0)]
 

@@ -129,9 +129,10 @@ void Footprints(const nlohmann::json& o, engine::Vec3 at, float yaw, std::vector
     for (const auto& c : o.value("children", nlohmann::json::array())) Footprints(c, at, yaw, out);
 }
 
-// The ground is cut so no layer of it (the country, the pavement, the lawn, a lot, a road) lies
-// buried under another (the rasteriser would fill it for nothing), and the cuts leave no gap
-// where the sky shows through: none but under a building (or the bandstand's floor), which hides it.
+// The ground is cut so no layer of it (the country, the pavement, the lawn, a lot, a road, the
+// square's paving, the bay) lies buried under another (the rasteriser would fill it for
+// nothing), and the cuts leave no gap where the sky shows through: none but under a building
+// (a landmark, the bandstand's floor), which hides it.
 TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
     std::ifstream in(kScenes + "/GamePlay.json");
     nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
@@ -141,14 +142,15 @@ TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
         if (o.value("name", "") == "City") {
             FlatPlanes(o, {0, 0, 0}, {1, 1, 1}, layers);
             for (const auto& c : o["children"])
-                if (c.value("name", "") == "Buildings" || c.value("name", "") == "Park") Footprints(c, {0, 0, 0}, 0, buildings);
+                for (const char* standing : {"Buildings", "Park", "Landmarks"})
+                    if (c.value("name", "") == standing) Footprints(c, {0, 0, 0}, 0, buildings);
         }
     ASSERT_FALSE(layers.empty());
     ASSERT_GT(buildings.size(), 100u);
-    auto base = [](const Layer& l) {
-        return l.name.rfind("Outskirts", 0) == 0 || l.name.rfind("Pavement", 0) == 0 || l.name.rfind("Lawn", 0) == 0;
-    };
-    // The park's paths lie on the lawn as a road lies on the pavement: the lawn is cut round them.
+    // Lines and zebra stripes are left lying on the road whole: a far one is left out as a
+    // speck, and a hole under it would show the sky.
+    auto marking = [](const Layer& l) { return l.name.rfind("Line", 0) == 0 || l.name.rfind("Zebra", 0) == 0; };
+    // The park's paths cross each other where they meet, as the lawn is cut round both.
     auto path = [](const Layer& l) { return l.name == "Promenade" || l.name == "CrossPath"; };
     // Every cell between the layers' edges, as far out as the far plane reaches.
     const float reach = 600;
@@ -167,14 +169,20 @@ TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         for (size_t j = 0; j + 1 < zs.size(); ++j) {
             const float x = (xs[i] + xs[i + 1]) / 2, z = (zs[j] + zs[j + 1]) / 2;
-            int over = 0, bases = 0, lots = 0, roads = 0, paths = 0;
+            int over = 0, ground = 0, paths = 0, country = 0, bay = 0;
+            std::string names;
             for (const Layer& l : layers)
                 if (l.x0 < x && x < l.x1 && l.z0 < z && z < l.z1) {
                     ++over;
-                    bases += base(l);
-                    lots += l.name.rfind("Lot", 0) == 0;
-                    roads += l.name.rfind("Road", 0) == 0;
-                    paths += path(l);
+                    if (marking(l)) continue;
+                    if (path(l)) {
+                        ++paths;
+                        continue;
+                    }
+                    ++ground;
+                    country += l.name.rfind("Outskirts", 0) == 0;
+                    bay += l.name == "Bay";
+                    names += " " + l.name;
                 }
             const bool built = std::any_of(buildings.begin(), buildings.end(), [&](const Layer& b) {
                 return b.x0 < x && x < b.x1 && b.z0 < z && z < b.z1;
@@ -182,12 +190,13 @@ TEST_F(ShippedCity, TheGroundLeavesNoGapAndNoBaseLayerUnderAnother) {
             if (!over && !built && ++gaps <= 5)
                 ADD_FAILURE() << "the sky shows through the ground at (" << x << ", " << z << ")";
             // Where two pieces meet they overlap a little, so no pixel between them is left out.
-            // Roads cross roads and paths cross paths; a line may lie on any of them.
             const bool seam = xs[i + 1] - xs[i] < 1.1f || zs[j + 1] - zs[j] < 1.1f;
-            const int ground = bases + lots + (roads > 0) + (paths > 0);
-            if (ground > 1 && !seam && ++buried <= 5)
-                ADD_FAILURE() << bases << " base layers, " << lots << " lots, " << roads << " roads and " << paths
-                              << " paths one under another at (" << x << ", " << z << ")";
+            // The bay is left lying on the country beyond the wall: seen from the city it is far
+            // off, and the country cut round it costs more fragments than it saves.
+            if (ground == 2 && country == 1 && bay == 1) ground = 1;
+            if (ground + (paths > 0) > 1 && !seam && ++buried <= 5)
+                ADD_FAILURE() << "one ground layer under another at (" << x << ", " << z << "):" << names
+                              << (paths ? " and a path" : "");
         }
     EXPECT_EQ(gaps, 0);
     EXPECT_EQ(buried, 0);
