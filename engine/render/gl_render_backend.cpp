@@ -151,6 +151,19 @@ void main() {
 }
 )";
 
+// Labels: the glyphs' coverage alone is kept (one channel), their colour is the label's. On
+// llvmpipe a one-channel lookup is cheaper than a four-channel one of the same picture.
+const char* kUiTextFragment = R"(
+precision mediump float;
+in vec2 vUv;
+flat in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+}
+)";
+
 // Plain interface quads: the colour alone, nothing sampled.
 const char* kUiPlainFragment = R"(
 precision mediump float;
@@ -182,15 +195,18 @@ void main() {
 }
 )";
 
-// Filtered, never mipmapped: the font has its smaller sizes as textures of their own. Kept red
-// first: llvmpipe 22.3 on a window without depth buffer draws nothing of a blended quad that
-// multiplies a blue-first texture by its colour (seen with the font's glyphs).
-GLuint MakeTexture(int w, int h, const uint8_t* rgba) {
+// Filtered, never mipmapped: the font has its smaller sizes as textures of their own. Pictures
+// are kept red first: llvmpipe 22.3 on a window without depth buffer draws nothing of a blended
+// quad that multiplies a blue-first texture by its colour (seen with the font's glyphs).
+GLuint MakeTexture(int w, int h, const uint8_t* pixels, bool coverage = false) {
     GLuint t;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (coverage)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -200,18 +216,15 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba) {
 }
 
 // Half the size each way, each texel the mean of the four it covers (as a mipmap is made).
-std::vector<uint8_t> HalveRgba(const std::vector<uint8_t>& src, int& w, int& h) {
+std::vector<uint8_t> Halve(const std::vector<uint8_t>& src, int& w, int& h) {
     const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-    std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
+    std::vector<uint8_t> out(size_t(nw) * size_t(nh));
     for (int y = 0; y < nh; ++y)
         for (int x = 0; x < nw; ++x) {
             const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
             const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
-            for (int c = 0; c < 4; ++c) {
-                auto at = [&](int xx, int yy) { return int(src[(size_t(yy) * size_t(w) + size_t(xx)) * 4 + size_t(c)]); };
-                out[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] =
-                    uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
-            }
+            auto at = [&](int xx, int yy) { return int(src[size_t(yy) * size_t(w) + size_t(xx)]); };
+            out[size_t(y) * size_t(nw) + size_t(x)] = uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
         }
     w = nw;
     h = nh;
@@ -291,6 +304,12 @@ void UploadStatic(StaticBuffers& b, const StaticGeometry& s) {
     }
 }
 
+bool IsFontTexture(const std::string& name) {
+    for (const char* level : kFontTextureLevels)
+        if (name == level) return true;
+    return false;
+}
+
 struct ShapeBuffers {
     GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
     GLsizei indexCount = 0;
@@ -300,7 +319,8 @@ struct ShapeBuffers {
 }  // namespace
 
 struct GlRenderBackend::Gl {
-    GLuint sceneProgram = 0, uiProgram = 0, staticProgram = 0, uiPlainProgram = 0, compositeProgram = 0;
+    GLuint sceneProgram = 0, uiProgram = 0, staticProgram = 0, uiPlainProgram = 0, uiTextProgram = 0,
+           compositeProgram = 0;
     GLint uUiPlainProjection = -1;
     GLuint compositeVao = 0;
     SceneUniforms staticUniforms, sceneUniforms;
@@ -318,7 +338,7 @@ struct GlRenderBackend::Gl {
     std::vector<GLsizei> rangeCounts;
     std::vector<const void*> rangeOffsets;
     GLint uViewProjection = -1, uSunDirection = -1, uSunColor = -1, uAmbient = -1, uCameraPosition = -1,
-          uFogColor = -1, uFog = -1, uUiProjection = -1, uUiTexture = -1;
+          uFogColor = -1, uFog = -1, uUiProjection = -1, uUiTexture = -1, uUiTextProjection = -1, uUiTextTexture = -1;
     std::array<ShapeBuffers, kMeshShapeCount * kMeshLods> shapes;  // shape * kMeshLods + lod
     ViewBatches batches;
     GlSoftSpritePass softSprites;
@@ -326,6 +346,7 @@ struct GlRenderBackend::Gl {
     GLuint uiVao = 0, uiBuffer = 0;
     size_t uiCapacity = 0;
     GLuint white = 0;
+    GLuint whiteCoverage = 0;  // what labels sample without a font
     // The world's own target (colour and depth), the render scale's share of the window: below
     // full scale, and always when the window has no depth buffer.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -350,6 +371,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteBuffers(1, &g.uiBuffer);
     glDeleteVertexArrays(1, &g.uiVao);
     glDeleteTextures(1, &g.white);
+    glDeleteTextures(1, &g.whiteCoverage);
     if (g.sceneFbo) {
         glDeleteFramebuffers(1, &g.sceneFbo);
         glDeleteTextures(1, &g.sceneColor);
@@ -365,6 +387,7 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteProgram(g.uiProgram);
     glDeleteProgram(g.staticProgram);
     glDeleteProgram(g.uiPlainProgram);
+    glDeleteProgram(g.uiTextProgram);
     for (GLuint p : {g.sceneShadowProgram, g.staticShadowProgram, g.depthProgram, g.depthStaticProgram})
         if (p) glDeleteProgram(p);
     if (g.shadowFbo) glDeleteFramebuffers(1, &g.shadowFbo);
@@ -388,8 +411,11 @@ bool GlRenderBackend::Init() {
     g.uiProgram = LinkProgram({kUiVertex}, {kUiFragment}, "ui");
     g.staticProgram = LinkProgram({kGlslFog, kWorldVertexCommon, kStaticVertex}, {kSceneFragment}, "static scene");
     g.uiPlainProgram = LinkProgram({kUiVertex}, {kUiPlainFragment}, "plain ui");
+    g.uiTextProgram = LinkProgram({kUiVertex}, {kUiTextFragment}, "ui text");
     g.compositeProgram = LinkProgram({kCompositeVertex}, {kCompositeFragment}, "world on the window");
-    if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram || !g.compositeProgram) return false;
+    if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram || !g.uiTextProgram ||
+        !g.compositeProgram)
+        return false;
     glUseProgram(g.compositeProgram);
     glUniform1i(glGetUniformLocation(g.compositeProgram, "uWorld"), 0);
     glUseProgram(0);
@@ -409,6 +435,8 @@ bool GlRenderBackend::Init() {
     g.uFog = glGetUniformLocation(g.sceneProgram, "uFog");
     g.uUiProjection = glGetUniformLocation(g.uiProgram, "uProjection");
     g.uUiTexture = glGetUniformLocation(g.uiProgram, "uTexture");
+    g.uUiTextProjection = glGetUniformLocation(g.uiTextProgram, "uProjection");
+    g.uUiTextTexture = glGetUniformLocation(g.uiTextProgram, "uTexture");
 
     for (size_t i = 0; i < g.shapes.size(); ++i) {
         const MeshData& mesh = BuiltinMesh(MeshShape(i / kMeshLods), int(i % kMeshLods));
@@ -456,6 +484,7 @@ bool GlRenderBackend::Init() {
     if (!g.softSprites.Init()) Log::Warning("soft shadows and glows are off: their shader did not build");
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     g.white = MakeTexture(1, 1, whitePixel);
+    g.whiteCoverage = MakeTexture(1, 1, whitePixel, true);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         Log::Error("OpenGL set-up failed with error " + std::to_string(err));
@@ -838,17 +867,20 @@ bool GlRenderBackend::SceneTarget(int w, int h) {
 
 unsigned GlRenderBackend::Texture(const std::string& name, const UiFrame& ui) {
     Gl& g = *gl_;
-    if (name.empty()) return g.white;
+    if (name.empty() || name == kWhiteTexture) return g.white;
     for (int level = 0; level < kFontLevels; ++level) {
         if (name != kFontTextureLevels[level]) continue;
-        if (!ui.font) return g.white;
+        if (!ui.font) return g.whiteCoverage;
         if (g.fontUploaded != ui.font) {
             glDeleteTextures(kFontLevels, g.fontTextures.data());
             int w = ui.font->Width(), h = ui.font->Height();
-            std::vector<uint8_t> pixels = ui.font->Pixels();
+            // The atlas is white: only its coverage (alpha) is uploaded.
+            const std::vector<uint8_t>& rgba = ui.font->Pixels();
+            std::vector<uint8_t> coverage(size_t(w) * size_t(h));
+            for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = rgba[i * 4 + 3];
             for (int l = 0; l < kFontLevels; ++l) {
-                if (l) pixels = HalveRgba(pixels, w, h);
-                g.fontTextures[size_t(l)] = MakeTexture(w, h, pixels.data());
+                if (l) coverage = Halve(coverage, w, h);
+                g.fontTextures[size_t(l)] = MakeTexture(w, h, coverage.data(), true);
             }
             g.fontUploaded = ui.font;
         }
@@ -885,6 +917,9 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
     Mat4 p = Mat4::Ortho2D(float(width_), float(height_));
     glUseProgram(g.uiPlainProgram);
     glUniformMatrix4fv(g.uUiPlainProjection, 1, GL_FALSE, p.m);
+    glUseProgram(g.uiTextProgram);
+    glUniformMatrix4fv(g.uUiTextProjection, 1, GL_FALSE, p.m);
+    glUniform1i(g.uUiTextTexture, 0);
     glUseProgram(g.uiProgram);
     glUniformMatrix4fv(g.uUiProjection, 1, GL_FALSE, p.m);
     glUniform1i(g.uUiTexture, 0);
@@ -899,7 +934,9 @@ void GlRenderBackend::DrawUi(const UiFrame& ui) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data());
     for (const UiBatch& b : ui.batches) {
         if (!b.vertexCount) continue;
-        const GLuint want = b.texture.empty() ? g.uiPlainProgram : g.uiProgram;
+        const GLuint want = b.texture.empty()     ? g.uiPlainProgram
+                            : IsFontTexture(b.texture) ? g.uiTextProgram
+                                                     : g.uiProgram;
         if (want != program) glUseProgram(program = want);
         if (!b.texture.empty()) glBindTexture(GL_TEXTURE_2D, Texture(b.texture, ui));
         // Plain quads of full alpha are written instead of mixed: the same pixels, which a

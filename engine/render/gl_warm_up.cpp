@@ -55,13 +55,14 @@ void GlWarmUp::Run(GlRenderBackend& backend, const SceneFrame& scene, bool targe
     backend.DrawScene(s);
     s.sprites.shadows = shadows;
     backend.DrawScene(s);
-    // The interface's three ways to fill: a picture (the white one when no font is given),
+    // The interface's four ways to fill: a label (white when no font is given), a picture,
     // plain see-through, plain and opaque.
     UiFrame& ui = ui_;
     ui.Clear();
     ui.font = nullptr;
     const Rect r{0, 0, 8, 8};
     ui.AddQuad(kFontTexture, r, {1, 1, 1, 0.5f});
+    ui.AddQuad(kWhiteTexture, r, {1, 1, 1, 0.5f});
     ui.AddQuad("", r, {1, 1, 1, 0.5f});
     ui.batches.push_back(UiBatch{"", ui.vertices.size(), 0, true});
     ui.AddQuad("", r, {1, 1, 1, 1});

@@ -68,6 +68,7 @@ struct UiBatch {
     bool opaque = false;  // plain quads all of full alpha: written, not blended
 };
 inline const char* const kFontTexture = "@font";
+inline const char* const kWhiteTexture = "@white";  // a picture of plain white
 // The atlas also at a half and a quarter of its size, each its own texture without mipmaps: a
 // label samples the one nearest its size on screen (a mipmapped lookup cost llvmpipe about
 // twice as much a glyph pixel).
