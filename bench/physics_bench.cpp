@@ -137,7 +137,7 @@ struct EngineCity {
         auto box = [&](const char* name, const Building& b) {
             GameObject* o = world.CreateObject(name);
             o->transform().SetPosition(b.center);
-            o->AddComponent<BoxCollider>()->size = b.size;
+            o->AddComponent<BoxCollider>()->SetSize(b.size);
         };
         box("ground", c.ground);
         for (const Building& b : c.buildings) box("building", b);
@@ -151,8 +151,8 @@ struct EngineCity {
             rb->freezeRotation = true;
             rb->angularDrag = 0;
             auto* cap = o->AddComponent<CapsuleCollider>();
-            cap->radius = 0.3f;
-            cap->height = 1.8f;
+            cap->SetRadius(0.3f);
+            cap->SetHeight(1.8f);
             auto* w = o->AddComponent<Walker>();
             w->index = k;
             w->step = &step;
@@ -162,8 +162,8 @@ struct EngineCity {
             GameObject* o = world.CreateObject("zone");
             o->transform().SetPosition(z);
             auto* t = o->AddComponent<BoxCollider>();
-            t->size = {2, 2, 2};
-            t->isTrigger = true;
+            t->SetSize({2, 2, 2});
+            t->SetTrigger(true);
             o->AddComponent<Zone>();
         }
         for (int i = 0; i < kWarmup; ++i) Step();

@@ -321,6 +321,7 @@ const StaticInfo* TypeInfo::FindStatic(std::string_view n) const {
 
 void Reflection::SetField(const FieldInfo& f, void* instance, const json& value, const Resolver& resolve) {
     SetValue(f.kind, f, f.address(instance), value, resolve);
+    if (f.written) f.written(instance);
 }
 
 json Reflection::GetField(const FieldInfo& f, void* instance) { return GetValue(f.kind, f, f.address(instance)); }

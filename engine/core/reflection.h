@@ -69,6 +69,8 @@ struct FieldInfo {
     std::function<bool(void*, Component*)> setRef;
     std::function<Component*(void*)> getRef;
     std::function<Component*(GameObject*)> findOn;  // the referenced type on an object
+    // Told after a value was set through here (a type that must hear of its own changes).
+    std::function<void(void*)> written;
 };
 
 struct OpInfo {
@@ -216,6 +218,12 @@ public:
     template <class V>
     TypeBuilder& Static(const char* name, V* address) {
         info_.statics.push_back(StaticInfo{name, detail::KindOf<V>(), address});
+        return *this;
+    }
+    // Every field registered so far, inherited ones too, calls fn on the instance once set
+    // from a scene or a script.
+    TypeBuilder& Written(void (T::*fn)()) {
+        for (FieldInfo& f : info_.fields) f.written = [fn](void* inst) { (static_cast<T*>(inst)->*fn)(); };
         return *this;
     }
     // Inherit the fields and operations of a registered base type.

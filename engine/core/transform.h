@@ -91,9 +91,15 @@ public:
     uint32_t version() const { return version_; }
     void Changed() {
         ++version_;
+        watchedChanges_ += watched_;
         // Stale means all below is stale too: nothing further to mark.
         if (!stale_) MarkStale();
     }
+    // A watched transform's changes are counted together, so whoever keeps many of them that
+    // hardly ever move (the physics with a city's walls) can tell at once that none did instead
+    // of looking at each version. Once watched, always: a stray count only costs a look.
+    void Watch() { watched_ = true; }
+    static uint32_t WatchedChanges() { return watchedChanges_; }
 
 private:
     void MarkStale();
@@ -109,6 +115,8 @@ private:
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
     uint32_t version_ = 0;
+    bool watched_ = false;
+    static inline uint32_t watchedChanges_ = 0;
 };
 
 }  // namespace engine

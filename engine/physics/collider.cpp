@@ -39,6 +39,15 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-SKY_COMPONENT(Collider) { b.Field("isTrigger", &Collider::isTrigger); }
+void Collider::ShapeChanged() {
+    if (physics_) physics_->Changed(this);
+}
+
+void Collider::Reflect(TypeBuilder<Collider>& b) {
+    b.Field("isTrigger", &Collider::isTrigger_);
+    b.Written(&Collider::ShapeChanged);
+}
+
+SKY_COMPONENT(Collider) { Collider::Reflect(b); }
 
 }  // namespace engine

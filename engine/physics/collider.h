@@ -13,6 +13,8 @@ namespace engine {
 
 class PhysicsWorld;
 class Rigidbody;
+template <class T>
+class TypeBuilder;
 namespace physics_detail {
 struct ColliderState;
 }
@@ -38,14 +40,25 @@ public:
     // The 3D shape at this lossy scale; false for colliders without one.
     virtual bool Describe(Vec3 lossyScale, ColliderShape& out) const;
 
+    // A trigger reports overlaps and pushes nothing.
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool on) {
+        isTrigger_ = on;
+        ShapeChanged();
+    }
+
     // Subclasses overriding these must call them.
     void OnEnable() override;
     void OnDisable() override;
 
+    // A field the shape is made from was written (the setters and scene data say so): the
+    // physics looks at this collider again at its next sync, and at nothing it was not told of.
+    void ShapeChanged();
+
 protected:
-    // The fields the 3D shape is made from, one block of plain data from begin to end: each
-    // step the sync compares the block with its copy instead of describing the shape again.
-    // Without it every step asks Describe.
+    // The fields the 3D shape is made from, one block of plain data from begin to end: the sync
+    // compares the block with its copy instead of describing the shape again. Without it every
+    // look asks Describe.
     void WatchShapeFields(const void* begin, const void* end);
 
 private:
@@ -56,10 +69,12 @@ private:
     uint32_t id_ = 0;  // creation order: contact callbacks follow it
     uint8_t shapeFieldBytes_ = 0;
 
+protected:
+    // Last, so that it shares a cache line with the shape fields after it.
+    bool isTrigger_ = false;
+
 public:
-    // Last, so that it shares a cache line with the shape fields after it, which the physics
-    // sync reads with it every step.
-    bool isTrigger = false;
+    static void Reflect(TypeBuilder<Collider>& b);
 };
 
 }  // namespace engine

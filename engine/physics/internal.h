@@ -276,37 +276,31 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Collider*> colliders;    // 3D, registered
-    // Beside colliders, index for index: what each one's every-step check reads, so that the
-    // check of a collider that did not change reads this record, its shape fields and its
-    // transform's version, and nothing else. The first line is all a collider on a root object
-    // (a building, a zone) needs; the next holds the rest of its chain.
-    enum : uint8_t { kFullCheck, kChainCheck, kOwnPartCheck };
-    struct alignas(64) Watch {
-        const unsigned char* fields = nullptr;
+    // Beside colliders, index for index: what each one's look at a sync reads. Shape fields
+    // and the trigger flag are not among it: their setters queue the collider for a full check.
+    // A static collider on a root object (the city's walls, a zone) is quiet: its transform is
+    // watched, and while no watched transform changed it is not looked at at all. Chains keep
+    // their ancestors' versions beside the records, in `watchUp`.
+    enum : uint8_t { kFullCheck, kQuietCheck, kChainCheck, kOwnPartCheck };
+    struct Watch {
         const Collider* collider = nullptr;
         const Transform* self = nullptr;  // the collider's own transform
         uint32_t selfVersion = 0;
         uint8_t check = kFullCheck;  // what the copies here allow
         bool parked = false;         // moves with a parked body: not looked at until it is back
-        bool trigger = false;
-        uint8_t fieldBytes = 0;
-        unsigned char shapeFields[physics_detail::kShapeFieldBytes];
-        bool deep = false;  // chains: has ancestors
-        uint8_t layer = 0;  // own parts
+        bool deep = false;           // chains: has ancestors
+        uint8_t layer = 0;           // own parts
+        Vec3 scale;                  // own parts: moving the body moves it along, only its scale counts
+    };
+    struct WatchUp {
         static constexpr int kUp = physics_detail::VersionStamp::kDepth - 1;
-        union {
-            // Chains: the ancestors' transforms, unused levels at one that never changes.
-            struct {
-                const Transform* up[kUp];
-                uint32_t upVersions[kUp];
-            };
-            // Own parts (a solid part on its body's own root object): moving the body moves it
-            // along, only its scale and what it meets count.
-            Vec3 scale;
-        };
-        Watch() : up{} {}
+        // The ancestors' transforms, unused levels at one that never changes.
+        const Transform* up[kUp] = {};
+        uint32_t upVersions[kUp] = {};
     };
     std::vector<Watch> watch;
+    std::vector<WatchUp> watchUp;
+    uint32_t quietSeen = 0;  // the count of watched transforms' changes at the last sync
     void Recache(const Collider& c);
     std::vector<BoxCollider2D*> colliders2D;
     std::vector<Rigidbody*> bodies;

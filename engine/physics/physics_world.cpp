@@ -47,19 +47,6 @@ void EraseOne(std::vector<T*>& v, T* x) {
     if (it != v.end()) v.erase(it);
 }
 
-// The watched shape fields come in a few sizes (a box's and a capsule's 24 bytes, a sphere's
-// 16): each is compared in whole words with no loop.
-inline uint64_t FieldsDiff(const void* a, const void* b, size_t n) {
-    auto word = [](const void* p, size_t at) {
-        uint64_t x;
-        std::memcpy(&x, static_cast<const unsigned char*>(p) + at, 8);
-        return x;
-    };
-    if (n == 24) return (word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8)) | (word(a, 16) ^ word(b, 16));
-    if (n == 16) return (word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8));
-    return Diff(a, b, n);
-}
-
 uint32_t NextColliderId() {
     static uint32_t next = 0;
     return ++next;
@@ -182,8 +169,8 @@ void PhysicsWorld::Add(Collider* c) {
     Impl::Watch w;
     w.collider = c;
     w.self = &c->transform();
-    w.fields = c->shapeFields_;
     m.watch.push_back(w);
+    m.watchUp.emplace_back();
     m.Requeue(*c);
 }
 
@@ -200,9 +187,11 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
         Collider* last = m.colliders.back();
         m.colliders[s.index] = last;
         m.watch[s.index] = m.watch.back();
+        m.watchUp[s.index] = m.watchUp.back();
         last->state_->index = s.index;
         m.colliders.pop_back();
         m.watch.pop_back();
+        m.watchUp.pop_back();
         if (s.queued) EraseOne(m.pendingColliders, c);
         if (Rigidbody* body = s.body) {
             bool wasSolid = s.solidPart;
@@ -265,6 +254,11 @@ void PhysicsWorld::Remove(Rigidbody* b) {
     b->force_ = b->acceleration_ = b->impulse_ = b->velocityChange_ = Vec3{};
 }
 
+void PhysicsWorld::Changed(Collider* c) {
+    if (c->physics_ != this || c->state_->flat) return;
+    impl_->Requeue(*c);
+}
+
 void PhysicsWorld::QueueForces(Rigidbody* b) {
     if (b->physics_ != this || b->state_->forced) return;
     b->state_->forced = true;
@@ -311,45 +305,46 @@ void PhysicsWorld::Impl::SyncAll() {
     Adopt();
     for (Collider* c : pendingColliders) c->state_->queued = false;
     pendingColliders.clear();
-    // Each check reads from all over the heap (the collider and its fields, its state, its
-    // object's layer and transform), and the step before has pushed all of it out of the cache:
-    // it is asked for several colliders ahead, so the reads overlap instead of queueing.
+    // While no watched transform changed, the quiet colliders are passed by without a look.
+    const uint32_t watchedChanges = Transform::WatchedChanges();
+    const bool quietHold = watchedChanges == quietSeen;
+    quietSeen = watchedChanges;
+    // The others' checks read their transforms from all over the heap, and the step before has
+    // pushed them out of the cache: they are asked for several colliders ahead, so the reads
+    // overlap instead of queueing.
     const size_t n = colliders.size();
     constexpr size_t kAhead = 16;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) __builtin_prefetch(&watch[i + 2 * kAhead]);  // the records, further ahead
         if (i + kAhead < n) {
             const Watch& w = watch[i + kAhead];
-            __builtin_prefetch(w.fields);
-            __builtin_prefetch(&w.self->localScale());  // the version sits right after it
-            if (w.deep | (w.check != kChainCheck)) __builtin_prefetch(reinterpret_cast<const char*>(&w) + 64);
-            if (w.check != kChainCheck) {
-                __builtin_prefetch(&w.self->gameObject());
-                __builtin_prefetch(w.collider);
+            if (!(quietHold & (w.check == kQuietCheck))) {
+                __builtin_prefetch(&w.self->localScale());  // the version sits right after it
+                if (w.deep) __builtin_prefetch(&watchUp[i + kAhead]);
+                if (w.check == kOwnPartCheck) __builtin_prefetch(&w.self->gameObject());
             }
         }
         const Watch& w = watch[i];
         if (w.parked) continue;  // looked at again when its body is back
-        if (w.check != kFullCheck) {
-            uint64_t d = FieldsDiff(w.fields, w.shapeFields, w.fieldBytes) | uint64_t(w.collider->isTrigger != w.trigger);
-            if (w.check == kChainCheck) {
-                bool moved = w.self->version() != w.selfVersion;
-                // A level above is only read once the one below it held: it is still its
-                // parent then, and alive.
-                if (!moved && w.deep)
-                    for (int k = 0; k < Watch::kUp; ++k)
-                        if (w.up[k]->version() != w.upVersions[k]) {
-                            moved = true;
-                            break;
-                        }
-                if (d == 0 && (!moved || Moved(*colliders[i]))) continue;
-                d = 1;  // the full check tells what else changed
-            } else {
-                const GameObject& o = w.self->gameObject();
-                d |= Diff(&w.self->localScale(), &w.scale, sizeof(Vec3)) | uint64_t(o.Layer() != w.layer) |
-                     uint64_t(o.Parent() != nullptr);
+        if (w.check == kQuietCheck) {
+            if (quietHold || w.self->version() == w.selfVersion || Moved(*colliders[i])) continue;
+        } else if (w.check == kChainCheck) {
+            bool moved = w.self->version() != w.selfVersion;
+            // A level above is only read once the one below it held: it is still its parent
+            // then, and alive.
+            if (!moved && w.deep) {
+                const WatchUp& up = watchUp[i];
+                for (int k = 0; k < WatchUp::kUp; ++k)
+                    if (up.up[k]->version() != up.upVersions[k]) {
+                        moved = true;
+                        break;
+                    }
             }
-            if (d == 0) continue;
+            if (!moved || Moved(*colliders[i])) continue;
+        } else if (w.check == kOwnPartCheck) {
+            const GameObject& o = w.self->gameObject();
+            if ((Diff(&w.self->localScale(), &w.scale, sizeof(Vec3)) | uint64_t(o.Layer() != w.layer) |
+                 uint64_t(o.Parent() != nullptr)) == 0)
+                continue;
         }
         // Something may have changed: the full check tells, and takes the record again.
         Collider& c = *colliders[i];
@@ -447,7 +442,7 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
 inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
     const ColliderState& s = *c.state_;
     const GameObject& go = c.gameObject();
-    if (s.resolve | !s.shape | (s.tag.trigger != c.isTrigger) | (s.tag.layer != go.Layer())) return false;
+    if (s.resolve | !s.shape | (s.tag.trigger != c.isTrigger_) | (s.tag.layer != go.Layer())) return false;
     if (c.shapeFieldBytes_) {
         if (Diff(c.shapeFields_, s.shapeFields, c.shapeFieldBytes_)) return false;
     } else {
@@ -473,9 +468,6 @@ void PhysicsWorld::Impl::Recache(const Collider& c) {
     // check looks at those.
     w.check = kFullCheck;
     if ((s.solidPart && !ownPart) || s.resolve || !s.shape || !c.shapeFieldBytes_) return;
-    w.trigger = s.tag.trigger;
-    w.fieldBytes = c.shapeFieldBytes_;
-    std::memcpy(w.shapeFields, s.shapeFields, w.fieldBytes);
     if (ownPart) {
         w.check = kOwnPartCheck;
         w.layer = uint8_t(s.tag.layer);
@@ -485,12 +477,19 @@ void PhysicsWorld::Impl::Recache(const Collider& c) {
     VersionStamp chain;
     chain.Take(c.gameObject());
     if (chain.levels[0] != w.self) return;  // deeper than the stamp goes
-    w.check = kChainCheck;
     w.selfVersion = chain.versions[0];
     w.deep = chain.levels[1] != &kStillTransform;
-    for (int k = 0; k < Watch::kUp; ++k) {
-        w.up[k] = chain.levels[k + 1];
-        w.upVersions[k] = chain.versions[k + 1];
+    if (!w.deep && !s.body) {
+        // The city: it hardly ever moves, and its transform says so when it does.
+        w.check = kQuietCheck;
+        colliders[s.index]->transform().Watch();
+        return;
+    }
+    w.check = kChainCheck;
+    WatchUp& up = watchUp[s.index];
+    for (int k = 0; k < WatchUp::kUp; ++k) {
+        up.up[k] = chain.levels[k + 1];
+        up.upVersions[k] = chain.versions[k + 1];
     }
 }
 
@@ -545,7 +544,7 @@ void PhysicsWorld::Impl::Update(Collider& c) {
     ColliderShape desc;
     c.Describe(s.lossyScale, desc);
     if (c.shapeFieldBytes_) std::memcpy(s.shapeFields, c.shapeFields_, c.shapeFieldBytes_);
-    bool trigger = c.isTrigger;
+    bool trigger = c.isTrigger_;
     bool shapeChanged = !s.shape || desc.kind != s.desc.kind || !(desc.size == s.desc.size);
     btCollisionShape* oldShape = nullptr;
     if (shapeChanged) {

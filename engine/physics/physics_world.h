@@ -47,6 +47,7 @@ public:
     void Add(Rigidbody* b);
     void Remove(Rigidbody* b);
     void QueueForces(Rigidbody* b);  // its first force since the last step
+    void Changed(Collider* c);       // a shape field or the trigger flag was written
 
     struct Impl;
 

@@ -54,10 +54,10 @@ bool VehicleController::Probe(float& gap, Vec3& normal) const {
     const engine::BoxCollider* box = box_.Get();
     if (!box || !box->IsActiveAndEnabled()) return false;
     const engine::Transform& t = transform();
-    float half = box->size.y * 0.5f * std::abs(t.lossyScale().y);
+    float half = box->size().y * 0.5f * std::abs(t.lossyScale().y);
     engine::RaycastHit hit;
     // From the centre, so the box's own collider is never hit.
-    if (!engine::Physics::Raycast(t.TransformPoint(box->center), -t.up(), hit, half + rideHeight + suspensionTravel,
+    if (!engine::Physics::Raycast(t.TransformPoint(box->center()), -t.up(), hit, half + rideHeight + suspensionTravel,
                                   groundLayers))
         return false;
     gap = hit.distance - half;

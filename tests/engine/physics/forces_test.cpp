@@ -108,7 +108,7 @@ TEST_F(PhysicsForces, KinematicBodiesIgnoreForcesAndFollowTheirTransform) {
     auto* rb = Object("lift", {0, 0, 0})->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     auto* box = rb->gameObject().AddComponent<BoxCollider>();
-    box->size = {2, 2, 2};
+    box->SetSize({2, 2, 2});
     rb->AddForce({100, 0, 0}, ForceMode::VelocityChange);
     Step(5);
     EXPECT_EQ(rb->transform().position(), (Vec3{0, 0, 0}));  // no gravity, no push
@@ -121,7 +121,7 @@ TEST_F(PhysicsForces, KinematicBodiesIgnoreForcesAndFollowTheirTransform) {
     // A dynamic body it runs into is pushed away.
     auto* ball = Object("ball", {0, 0, 11.6f})->AddComponent<Rigidbody>();
     ball->useGravity = false;
-    ball->gameObject().AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->gameObject().AddComponent<SphereCollider>()->SetRadius(0.5f);
     Step();
     for (int i = 0; i < 10; ++i) {
         rb->transform().SetPosition(rb->transform().position() + Vec3{0, 0, 0.1f});

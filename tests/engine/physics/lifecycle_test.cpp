@@ -42,20 +42,20 @@ TEST_F(PhysicsLifecycle, ColliderAndBodyMayArriveInEitherOrder) {
 
 TEST_F(PhysicsLifecycle, SizeSetAfterAddComponentAndScaleChangesAreUsed) {
     BoxCollider* box = Box("box", {0, 0, 0});
-    box->size = {4, 4, 4};  // after OnEnable already ran
+    box->SetSize({4, 4, 4});  // after OnEnable already ran
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.point.y, 2, 1e-3f);
     box->transform().SetLocalScale({1, 0.5f, 1});
-    box->center = {0, 1, 0};
+    box->SetCenter({0, 1, 0});
     Step();
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);  // center 0.5 up, half height 1
 
     auto* capsule = Object("capsule", {10, 0, 0})->AddComponent<CapsuleCollider>();
-    capsule->direction = CapsuleCollider::Direction::X;
-    capsule->height = 6;
-    capsule->radius = 1;
+    capsule->SetDirection(CapsuleCollider::Direction::X);
+    capsule->SetHeight(6);
+    capsule->SetRadius(1);
     Step();
     ASSERT_TRUE(Physics::Raycast({20, 0, 0}, {-1, 0, 0}, hit));
     EXPECT_NEAR(hit.point.x, 13, 1e-3f);
@@ -80,7 +80,7 @@ TEST_F(PhysicsLifecycle, EitherWorldMayGoFirst) {
     auto build = [](World& w) {
         GameObject* zone = w.CreateObject("zone");
         auto* c = zone->AddComponent<BoxCollider>();
-        c->isTrigger = true;
+        c->SetTrigger(true);
         zone->AddComponent<test::ContactLog>();
         GameObject* v = w.CreateObject("visitor");
         v->AddComponent<Rigidbody>();
@@ -128,16 +128,16 @@ TEST_F(PhysicsLifecycle, SceneFilesConfigureEveryComponent) {
     EXPECT_TRUE(rb->isKinematic);
     EXPECT_TRUE(rb->freezeRotation);
     auto* capsule = world.Find("Pedestrian")->GetComponent<CapsuleCollider>();
-    EXPECT_EQ(capsule->center, (Vec3{0, 1, 0}));
-    EXPECT_EQ(capsule->radius, 0.3f);
-    EXPECT_EQ(capsule->height, 1.8f);
-    EXPECT_EQ(capsule->direction, CapsuleCollider::Direction::Z);
-    EXPECT_TRUE(capsule->isTrigger);
+    EXPECT_EQ(capsule->center(), (Vec3{0, 1, 0}));
+    EXPECT_EQ(capsule->radius(), 0.3f);
+    EXPECT_EQ(capsule->height(), 1.8f);
+    EXPECT_EQ(capsule->direction(), CapsuleCollider::Direction::Z);
+    EXPECT_TRUE(capsule->isTrigger());
     auto* sphere = world.Find("Bag")->GetComponent<SphereCollider>();
-    EXPECT_EQ(sphere->radius, 0.4f);
-    EXPECT_EQ(sphere->center, (Vec3{1, 2, 3}));
+    EXPECT_EQ(sphere->radius(), 0.4f);
+    EXPECT_EQ(sphere->center(), (Vec3{1, 2, 3}));
     auto* box = world.Find("Bag")->GetComponent<BoxCollider>();
-    EXPECT_EQ(box->size, (Vec3{1, 2, 3}));
+    EXPECT_EQ(box->size(), (Vec3{1, 2, 3}));
     auto* box2D = world.Find("Arrow")->GetComponent<BoxCollider2D>();
     EXPECT_EQ(box2D->size, (Vec2{20, 40}));
     EXPECT_EQ(box2D->offset, (Vec2{5, 0}));

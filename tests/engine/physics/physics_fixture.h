@@ -61,8 +61,8 @@ protected:
     engine::BoxCollider* Box(const std::string& name, engine::Vec3 position, engine::Vec3 size = {1, 1, 1},
                              bool trigger = false) {
         auto* c = Object(name, position)->AddComponent<engine::BoxCollider>();
-        c->size = size;
-        c->isTrigger = trigger;
+        c->SetSize(size);
+        c->SetTrigger(trigger);
         return c;
     }
     // A body that only moves when its transform is set.
@@ -70,7 +70,7 @@ protected:
         engine::GameObject* o = Object(name, position);
         o->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* c = o->AddComponent<engine::SphereCollider>();
-        c->radius = radius;
+        c->SetRadius(radius);
         return c;
     }
     ContactLog* Log(engine::Component* on) { return on->gameObject().AddComponent<ContactLog>(); }

@@ -85,12 +85,12 @@ TEST_F(PhysicsQueries, HitsNameTheColliderOfABodyWithSeveral) {
     auto* rb = car->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     auto* body = car->AddComponent<BoxCollider>();
-    body->size = {2, 1, 4};
+    body->SetSize({2, 1, 4});
     GameObject* roof = Object("roof", {0, 1, 0}, car);
     auto* roofBox = roof->AddComponent<BoxCollider>();
     auto* bumper = car->AddComponent<SphereCollider>();
-    bumper->center = {0, 0, 3};
-    bumper->radius = 0.5f;
+    bumper->SetCenter({0, 0, 3});
+    bumper->SetRadius(0.5f);
     Step();
 
     RaycastHit hit;

@@ -17,7 +17,7 @@ TEST_F(PhysicsSimulated, AParkedBodyLeavesItsZonesAndCastsAndIsFoundWhereItIsWhe
     SphereCollider* walker = Visitor("walker", {0.5f, 0, 0});
     GameObject* volume = Object("volume", {0.5f, 0, 2.5f}, &walker->gameObject());
     auto* box = volume->AddComponent<BoxCollider>();
-    box->isTrigger = true;
+    box->SetTrigger(true);
     BoxCollider* post = Box("post", {0.5f, 0, 3});
     auto* postLog = Log(post);
     auto* rb = walker->gameObject().GetComponent<Rigidbody>();
@@ -62,7 +62,7 @@ TEST_F(PhysicsSimulated, AParkedBodyLeavesItsZonesAndCastsAndIsFoundWhereItIsWhe
 TEST_F(PhysicsSimulated, AParkedDynamicBodyHoldsStillAndFallsAgainWhenBack) {
     GameObject* ball = Object("ball", {0, 10, 0});
     auto* rb = ball->AddComponent<Rigidbody>();
-    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
     Step(10);
     const float y = ball->transform().position().y;
     ASSERT_LT(y, 10);
@@ -86,7 +86,7 @@ TEST_F(PhysicsSimulated, ColliderAddedToAParkedBodyWaitsForIt) {
     rb->isKinematic = true;
     rb->simulated = false;
     Step();
-    car->AddComponent<BoxCollider>()->isTrigger = true;
+    car->AddComponent<BoxCollider>()->SetTrigger(true);
     Step(2);
     EXPECT_EQ(zoneLog->enter, 0);
     rb->simulated = true;

@@ -35,10 +35,10 @@ TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
          },
          14, 14},
         {"own scale", [](BoxCollider& w, GameObject&) { w.transform().SetLocalScale({1, 1, 3}); }, 7, 7},
-        {"size field", [](BoxCollider& w, GameObject&) { w.size = {2, 2, 6}; }, 7, 7},
-        {"center field", [](BoxCollider& w, GameObject&) { w.center = {0, 0, 4}; }, 13, 13},
-        {"center moved off the line", [](BoxCollider& w, GameObject&) { w.center = {0, 5, 0}; }, -1, -1},
-        {"made a trigger", [](BoxCollider& w, GameObject&) { w.isTrigger = true; }, -1, -1},
+        {"size field", [](BoxCollider& w, GameObject&) { w.SetSize({2, 2, 6}); }, 7, 7},
+        {"center field", [](BoxCollider& w, GameObject&) { w.SetCenter({0, 0, 4}); }, 13, 13},
+        {"center moved off the line", [](BoxCollider& w, GameObject&) { w.SetCenter({0, 5, 0}); }, -1, -1},
+        {"made a trigger", [](BoxCollider& w, GameObject&) { w.SetTrigger(true); }, -1, -1},
         {"layer cast past", [](BoxCollider& w, GameObject&) { w.gameObject().SetLayer(2); }, -1, -1},
         {"unchanged", [](BoxCollider&, GameObject&) {}, 9, 9},
     };
@@ -47,7 +47,7 @@ TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
             world.DestroyScene();
             GameObject* parent = Object("parent", {0, 0, 0});
             BoxCollider* wall = Object("wall", {0, 0, 10}, root ? nullptr : parent)->AddComponent<BoxCollider>();
-            wall->size = {2, 2, 2};
+            wall->SetSize({2, 2, 2});
             for (int i = 0; i < 3; ++i) Box("other", {30.f + i * 3, 0, 0});  // more statics that stay put
             Step(2);
             const std::string name = std::string(c.name) + (root ? " (root)" : " (child)");
@@ -112,7 +112,8 @@ TEST_F(PhysicsSync, WallsDeepInTheSceneFollowEveryAncestor) {
         s.other = Object("other", {0, 0, 5});
         s.left = Object("left", {0, 0, 10}, s.block)->AddComponent<BoxCollider>();
         s.right = Object("right", {5, 0, 10}, s.block)->AddComponent<BoxCollider>();
-        s.left->size = s.right->size = {2, 2, 2};
+        s.left->SetSize({2, 2, 2});
+        s.right->SetSize({2, 2, 2});
         Step(2);
         ASSERT_NEAR(HitZ(), 9, 1e-3f) << c.name;
         c.change(s);
@@ -157,10 +158,10 @@ TEST_F(PhysicsSync, ChainsOfAnyDepthFollowAMoveAtAnyLevel) {
             std::vector<GameObject*> chain{Object("level", {0, 0, 0})};
             for (int i = 1; i < levels; ++i) chain.push_back(Object("level", {0, 0, 0}, chain.back()));
             GameObject* last = chain.back();
-            Object("wall", {0, 0, 10}, last)->AddComponent<BoxCollider>()->size = {2, 2, 2};
+            Object("wall", {0, 0, 10}, last)->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
             GameObject* ball = Object("ball", {5, 0, 10}, last);
             ball->AddComponent<Rigidbody>()->isKinematic = true;
-            ball->AddComponent<SphereCollider>()->radius = 1;
+            ball->AddComponent<SphereCollider>()->SetRadius(1);
             const std::string name = std::string(c.name) + ", " + std::to_string(levels + 1) + " levels";
             Step(2);
             ASSERT_NEAR(HitZ(), 9, 1e-3f) << name;
@@ -180,7 +181,7 @@ TEST_F(PhysicsSync, ABlockDestroyedAndANewOneBuiltIsWhereTheNewOneIs) {
     GameObject* city = Object("city", {0, 0, 0});
     for (int round = 0; round < 6; ++round) {
         GameObject* block = Object("block", {0, 0, float(round)}, city);
-        Object("wall", {0, 0, 10.f + round}, block)->AddComponent<BoxCollider>()->size = {2, 2, 2};
+        Object("wall", {0, 0, 10.f + round}, block)->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
         Step();
         EXPECT_NEAR(HitZ(), 9 + round, 1e-3f) << "round " << round;
         block->transform().SetLocalPosition(block->transform().localPosition() + Vec3{0, 0, 1});
@@ -210,11 +211,11 @@ TEST_F(PhysicsSync, CollidersMovingWithABodyFollowItAndTheirOwnChanges) {
     GameObject* car = Object("car", {0, 0, 10});
     car->AddComponent<Rigidbody>()->isKinematic = true;
     auto* chassis = car->AddComponent<BoxCollider>();
-    chassis->size = {2, 2, 2};
+    chassis->SetSize({2, 2, 2});
     GameObject* cabin = Object("cabin", {0, 0, 10}, car);
     cabin->transform().SetLocalPosition({0, 3, 0});
     auto* roof = cabin->AddComponent<BoxCollider>();
-    roof->size = {2, 2, 2};
+    roof->SetSize({2, 2, 2});
     Step(2);
     ASSERT_NEAR(HitZ(), 9, 1e-3f);
     ASSERT_NEAR(HitZ({0, 3, 0}), 9, 1e-3f);
@@ -227,7 +228,7 @@ TEST_F(PhysicsSync, CollidersMovingWithABodyFollowItAndTheirOwnChanges) {
         EXPECT_NEAR(HitZ({0, 3, 0}), 9 + 2.f * i, 1e-3f) << "step " << i;
     }
     // A part's own fields and place within the body change the body's shape.
-    chassis->size = {2, 2, 6};  // front face 2 nearer
+    chassis->SetSize({2, 2, 6});  // front face 2 nearer
     cabin->transform().SetLocalPosition({0, 3, 4});
     Step();
     EXPECT_NEAR(HitZ(), 13, 1e-3f);
@@ -255,7 +256,7 @@ TEST_F(PhysicsSync, RestingKinematicBodyStillCollidesAndWakesWhatRestsOnItWhenMo
         world.DestroyScene();
         GameObject* platform = Object("platform", {0, 0, 0});
         platform->AddComponent<Rigidbody>()->isKinematic = true;
-        platform->AddComponent<BoxCollider>()->size = {10, 1, 10};  // top at y = 0.5
+        platform->AddComponent<BoxCollider>()->SetSize({10, 1, 10});  // top at y = 0.5
         GameObject* crate = Object("crate", {0, 1.2f, 0});
         crate->AddComponent<Rigidbody>();
         crate->AddComponent<BoxCollider>();
@@ -284,11 +285,11 @@ TEST_F(PhysicsSync, RestingKinematicBodyStillCollidesAndWakesWhatRestsOnItWhenMo
     world.DestroyScene();
     GameObject* wall = Object("wall", {0, 0, 10});
     wall->AddComponent<Rigidbody>()->isKinematic = true;
-    wall->AddComponent<BoxCollider>()->size = {4, 4, 2};  // front face at z = 9
+    wall->AddComponent<BoxCollider>()->SetSize({4, 4, 2});  // front face at z = 9
     GameObject* ball = Object("ball", {0, 0, 0});
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->useGravity = false;
-    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
     Step(150);
     rb->SetVelocity({0, 0, 10});
     Step(100);
@@ -313,8 +314,8 @@ TEST_F(PhysicsSync, AZoneCarriedByAMovingBodyFollowsWhatElseChangesAsItMoves) {
         {"beside the post", 3.5f, [](GameObject&, BoxCollider&) {}, 0},
         {"beside the post, scaled to reach it", 3.5f,
          [](GameObject& car, BoxCollider&) { car.transform().SetLocalScale({4, 1, 1}); }, 1},
-        {"beside the post, its size made to reach it", 3.5f, [](GameObject&, BoxCollider& h) { h.size = {4, 1, 1}; }, 1},
-        {"onto the post, made solid", 5, [](GameObject&, BoxCollider& h) { h.isTrigger = false; }, 0},
+        {"beside the post, its size made to reach it", 3.5f, [](GameObject&, BoxCollider& h) { h.SetSize({4, 1, 1}); }, 1},
+        {"onto the post, made solid", 5, [](GameObject&, BoxCollider& h) { h.SetTrigger(false); }, 0},
         {"onto the post, on a layer that passes it by", 5, [](GameObject& car, BoxCollider&) { car.SetLayer(3); }, 0},
         {"onto the post and back before the step", 5,
          [](GameObject& car, BoxCollider&) { car.transform().SetLocalPosition({0, 0, 0}); }, 0},
@@ -326,7 +327,7 @@ TEST_F(PhysicsSync, AZoneCarriedByAMovingBodyFollowsWhatElseChangesAsItMoves) {
         GameObject* car = Object("car", {-4, 0, 0});
         car->AddComponent<Rigidbody>()->isKinematic = true;
         auto* handle = car->AddComponent<BoxCollider>();
-        handle->isTrigger = true;
+        handle->SetTrigger(true);
         for (int i = 0; i < 4; ++i) {
             car->transform().SetLocalPosition({-3.f + i, 0, 0});
             Step();

@@ -53,7 +53,7 @@ TEST_F(PhysicsTriggers, StaticAndDynamicCollidersBothCount) {
     // A falling ball passes through: triggers never push.
     auto* ball = Object("ball", {-1, 3, 0});
     ball->AddComponent<Rigidbody>();
-    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
     Step(60);
     EXPECT_LT(ball->transform().position().y, -3);
     auto count = [&](const char* line) { return std::count(zoneLog->lines.begin(), zoneLog->lines.end(), line); };
@@ -87,7 +87,7 @@ TEST_F(PhysicsTriggers, TriggerOnAChildOfABodyTellsTheBodysObjectToo) {
     car->AddComponent<BoxCollider>();
     GameObject* sensor = Object("sensor", {-10, 0, 3}, car);
     auto* sensorBox = sensor->AddComponent<BoxCollider>();
-    sensorBox->isTrigger = true;
+    sensorBox->SetTrigger(true);
     EXPECT_EQ(sensorBox->attachedRigidbody(), car->GetComponent<Rigidbody>());
     auto* carLog = car->AddComponent<test::ContactLog>();
     auto* sensorLog = sensor->AddComponent<test::ContactLog>();
@@ -123,8 +123,8 @@ TEST_F(PhysicsTriggers, LeavingEndsTheOverlapWithAnExit) {
         w.AddSystem(&p);
         GameObject* zoneObject = w.CreateObject("zone");
         auto* zone = zoneObject->AddComponent<BoxCollider>();
-        zone->size = {2, 2, 2};
-        zone->isTrigger = true;
+        zone->SetSize({2, 2, 2});
+        zone->SetTrigger(true);
         auto* zoneLog = zoneObject->AddComponent<test::ContactLog>();
         GameObject* visitorObject = w.CreateObject("visitor");
         visitorObject->AddComponent<Rigidbody>()->isKinematic = true;

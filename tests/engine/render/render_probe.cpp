@@ -79,7 +79,7 @@ void BuildScene(World& w) {
     // Blob shadows on the grass under the sphere and the capsule.
     GameObject* ground = w.CreateObject("Ground");
     ground->transform().SetLocalPosition({0, -0.5f, 0});
-    ground->AddComponent<BoxCollider>()->size = {12, 1, 40};
+    ground->AddComponent<BoxCollider>()->SetSize({12, 1, 40});
     for (Vec3 at : {Vec3{-1.2f, 0, 0}, Vec3{1.5f, 0, 0}}) {
         GameObject* o = w.CreateObject("Caster");
         o->transform().SetLocalPosition(at);

@@ -27,18 +27,18 @@ protected:
     void Box(const char* name, Vec3 at, Vec3 size) {
         GameObject* o = world.CreateObject(name);
         o->transform().SetLocalPosition(at);
-        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<BoxCollider>()->SetSize(size);
     }
     BlobShadow* Character(Vec3 at) {
         GameObject* o = world.CreateObject("Character");
         o->transform().SetLocalPosition(at);
         auto* body = o->AddComponent<CapsuleCollider>();
-        body->center = {0, 0.9f, 0};
-        body->height = 1.8f;
+        body->SetCenter({0, 0.9f, 0});
+        body->SetHeight(1.8f);
         // A held box below the ray's start must not take the shadow.
         GameObject* bag = world.CreateObject("Bag", o);
         bag->transform().SetLocalPosition({0, 0.2f, 0});
-        bag->AddComponent<BoxCollider>()->size = {0.5f, 0.3f, 0.5f};
+        bag->AddComponent<BoxCollider>()->SetSize({0.5f, 0.3f, 0.5f});
         auto* s = o->AddComponent<BlobShadow>();
         s->radius = 0.5f;
         s->opacity = 0.6f;

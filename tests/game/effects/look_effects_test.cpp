@@ -62,7 +62,7 @@ struct LookEffects : ::testing::Test {
         world.AddSystem(&physics);
         GameObject* ground = world.CreateObject("Street");
         ground->transform().SetLocalPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {400, 1, 400};
+        ground->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
         GameObject* cam = world.CreateObject("Camera");
         cam->tag = "MainCamera";
         cam->transform().SetLocalPosition({0, 3, -6});
@@ -237,7 +237,7 @@ TEST_F(LookEffects, TheThrottleRevsAStandingEngine) {
     car->SetActive(false);
     car->transform().SetPosition({0, 0.55f, 0});
     car->AddComponent<Rigidbody>()->mass = 1000;
-    car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+    car->AddComponent<BoxCollider>()->SetSize({2, 1, 4});
     car->AddComponent<kit::TrafficDriver>()->status = kit::TrafficDriver::Status::Player;
     car->AddComponent<kit::CarController>();
     auto* engine = car->AddComponent<game::EngineSound>();

@@ -24,8 +24,8 @@ protected:
         button->SetActive(false);
         GameObject* a = Object("area", {6, 1, 0});
         auto* box = a->AddComponent<BoxCollider>();
-        box->size = {2, 2, 2};
-        box->isTrigger = true;
+        box->SetSize({2, 2, 2});
+        box->SetTrigger(true);
         area = a->AddComponent<kit::ActionTrigger>();
         area->actionButton.Reset(button);
         action = Counter("door");
@@ -54,7 +54,7 @@ TEST_F(ActionArea, TheButtonShowsOnlyWhileThePlayerIsInside) {
     // Something that is not the player changes nothing.
     GameObject* other = Object("walker", {0, 0, 0});
     other->AddComponent<Rigidbody>()->isKinematic = true;
-    other->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+    other->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
     other->transform().SetPosition({6, 0, 0});
     Step(2);
     EXPECT_FALSE(button->ActiveSelf());

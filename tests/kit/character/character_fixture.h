@@ -71,7 +71,7 @@ protected:
     // A static box whose top is at `top`, centred on (x, z).
     engine::BoxCollider* Block(const std::string& name, engine::Vec3 center, engine::Vec3 size) {
         auto* c = Object(name, center)->AddComponent<engine::BoxCollider>();
-        c->size = size;
+        c->SetSize(size);
         return c;
     }
     void Floor() { Block("floor", {0, -0.5f, 0}, {60, 1, 60}); }
@@ -84,9 +84,9 @@ protected:
         rb->mass = 70;
         rb->isKinematic = kinematic;
         auto* cap = o->AddComponent<engine::CapsuleCollider>();
-        cap->radius = 0.3f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0, 0.9f, 0});
         return o->AddComponent<kit::ThirdPersonController>();
     }
 
@@ -96,9 +96,9 @@ protected:
         o->transform().SetRotation(engine::Quat::LookRotation(facing));
         o->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* cap = o->AddComponent<engine::CapsuleCollider>();
-        cap->radius = 0.3f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0, 0.9f, 0});
         auto* ai = o->AddComponent<kit::AICharacter>();
         ai->wanderRadius = 0;  // stands still unless a test gives it a route
         return ai;

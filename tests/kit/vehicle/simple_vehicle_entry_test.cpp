@@ -72,9 +72,9 @@ protected:
         playerBody = o->AddComponent<Rigidbody>();
         playerBody->mass = 70;
         capsule = o->AddComponent<CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.8f);
+        capsule->SetCenter({0, 0.9f, 0});
         controller = o->AddComponent<kit::ThirdPersonController>();
         controller->attackKey = "q";  // "f" is the get-in key here
         bodyMesh = world.CreateObject("Body", o)->AddComponent<MeshRenderer>();

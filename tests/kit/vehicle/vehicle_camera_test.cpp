@@ -184,7 +184,7 @@ TEST_F(VehicleCameras, ChaseViewNeverGoesThroughAWall) {
     car.seat->cameraAngle = 12;
     GameObject* wall = world.CreateObject("Wall");
     wall->transform().SetPosition({0, 5, -4});  // its face 3.5 m behind the car's centre
-    wall->AddComponent<BoxCollider>()->size = {30, 10, 1};
+    wall->AddComponent<BoxCollider>()->SetSize({30, 10, 1});
     Run(0.5f);
     c.manager->SetVehicleCamera(car.root);
     for (int i = 0; i < 30; ++i) {

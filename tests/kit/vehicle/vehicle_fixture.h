@@ -62,7 +62,7 @@ struct VehicleFixture : ::testing::Test {
         world.AddSystem(&physics);
         engine::GameObject* ground = world.CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->size = {600, 1, 600};
+        ground->AddComponent<engine::BoxCollider>()->SetSize({600, 1, 600});
     }
     void TearDown() override {
         engine::Input::Reset();
@@ -78,7 +78,7 @@ struct VehicleFixture : ::testing::Test {
         v.root->transform().SetPosition(at);
         v.body = v.root->AddComponent<engine::Rigidbody>();
         v.body->mass = 1000;
-        v.root->AddComponent<engine::BoxCollider>()->size = box;
+        v.root->AddComponent<engine::BoxCollider>()->SetSize(box);
         v.driver = v.root->AddComponent<kit::TrafficDriver>();
         v.driver->status = status;
         v.control = v.root->AddComponent<Control>();
