@@ -2,6 +2,10 @@
 // reach Bullet, for static colliders and for the colliders moving with a body.
 #include "tests/engine/physics/physics_fixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/reflection.h"
+
 using namespace engine;
 
 namespace {
@@ -9,6 +13,10 @@ namespace {
 class PhysicsSync : public test::PhysicsFixture {
 protected:
     // Where a cast along +z from the origin first hits, or -1.
+    // A field written the way scene data and play scripts write it, by name.
+    static void SetFromData(Component& c, const char* field, const nlohmann::json& value) {
+        Reflection::SetField(*Reflection::Of(c)->FindField(field), &c, value);
+    }
     float HitZ(Vec3 from = {0, 0, 0}) {
         RaycastHit hit;
         if (!Physics::Linecast(from, from + Vec3{0, 0, 40}, hit)) return -1;
@@ -39,6 +47,8 @@ TEST_F(PhysicsSync, EveryChangeToAStaticColliderReachesTheNextSync) {
         {"center field", [](BoxCollider& w, GameObject&) { w.SetCenter({0, 0, 4}); }, 13, 13},
         {"center moved off the line", [](BoxCollider& w, GameObject&) { w.SetCenter({0, 5, 0}); }, -1, -1},
         {"made a trigger", [](BoxCollider& w, GameObject&) { w.SetTrigger(true); }, -1, -1},
+        {"size from data", [](BoxCollider& w, GameObject&) { SetFromData(w, "size", {2, 2, 6}); }, 7, 7},
+        {"made a trigger from data", [](BoxCollider& w, GameObject&) { SetFromData(w, "isTrigger", true); }, -1, -1},
         {"layer cast past", [](BoxCollider& w, GameObject&) { w.gameObject().SetLayer(2); }, -1, -1},
         {"unchanged", [](BoxCollider&, GameObject&) {}, 9, 9},
     };
