@@ -300,6 +300,19 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Watch> watch;
     std::vector<WatchUp> watchUp;
+    // A byte a collider, kept with its record's check and parked flag: the sync runs through
+    // these and reads a record only for a collider it has to look at (the city's walls it
+    // passes by cost a byte each, not a record).
+    enum : uint8_t { kLookParked = 1, kLookQuiet = 2 };
+    std::vector<uint8_t> looks;
+    void SetCheck(size_t i, uint8_t check) {
+        watch[i].check = check;
+        looks[i] = uint8_t((looks[i] & kLookParked) | (check == kQuietCheck ? kLookQuiet : 0));
+    }
+    void SetParked(size_t i, bool parked) {
+        watch[i].parked = parked;
+        looks[i] = uint8_t((looks[i] & kLookQuiet) | (parked ? kLookParked : 0));
+    }
     uint32_t quietSeen = 0;  // the count of watched transforms' changes at the last sync
     void Recache(const Collider& c);
     std::vector<BoxCollider2D*> colliders2D;

@@ -171,6 +171,7 @@ void PhysicsWorld::Add(Collider* c) {
     w.self = &c->transform();
     m.watch.push_back(w);
     m.watchUp.emplace_back();
+    m.looks.push_back(0);
     m.Requeue(*c);
 }
 
@@ -188,10 +189,12 @@ void PhysicsWorld::Remove(Collider* c, bool notify) {
         m.colliders[s.index] = last;
         m.watch[s.index] = m.watch.back();
         m.watchUp[s.index] = m.watchUp.back();
+        m.looks[s.index] = m.looks.back();
         last->state_->index = s.index;
         m.colliders.pop_back();
         m.watch.pop_back();
         m.watchUp.pop_back();
+        m.looks.pop_back();
         if (s.queued) EraseOne(m.pendingColliders, c);
         if (Rigidbody* body = s.body) {
             bool wasSolid = s.solidPart;
@@ -245,7 +248,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
         cs.body = nullptr;
         cs.solidPart = false;
         cs.resolve = true;
-        m.watch[cs.index].parked = false;  // its refresh brings it back
+        m.SetParked(cs.index, false);  // its refresh brings it back
         m.Requeue(*c);
     }
     b->state_.reset();
@@ -269,7 +272,7 @@ void PhysicsWorld::QueueForces(Rigidbody* b) {
 
 void PhysicsWorld::Impl::Requeue(Collider& c) {
     ColliderState& s = *c.state_;
-    watch[s.index].check = kFullCheck;
+    SetCheck(s.index, kFullCheck);
     if (s.queued) return;
     s.queued = true;
     pendingColliders.push_back(&c);
@@ -314,19 +317,19 @@ void PhysicsWorld::Impl::SyncAll() {
     // overlap instead of queueing.
     const size_t n = colliders.size();
     constexpr size_t kAhead = 16;
+    // Parked ones are looked at again when their body is back.
+    const uint8_t pass = quietHold ? (kLookParked | kLookQuiet) : kLookParked;
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
+        if (i + kAhead < n && !(looks[i + kAhead] & pass)) {
             const Watch& w = watch[i + kAhead];
-            if (!(quietHold & (w.check == kQuietCheck))) {
-                __builtin_prefetch(&w.self->localScale());  // the version sits right after it
-                if (w.deep) __builtin_prefetch(&watchUp[i + kAhead]);
-                if (w.check == kOwnPartCheck) __builtin_prefetch(&w.self->gameObject());
-            }
+            __builtin_prefetch(&w.self->localScale());  // the version sits right after it
+            if (w.deep) __builtin_prefetch(&watchUp[i + kAhead]);
+            if (w.check == kOwnPartCheck) __builtin_prefetch(&w.self->gameObject());
         }
+        if (looks[i] & pass) continue;
         const Watch& w = watch[i];
-        if (w.parked) continue;  // looked at again when its body is back
         if (w.check == kQuietCheck) {
-            if (quietHold || w.self->version() == w.selfVersion || Moved(*colliders[i])) continue;
+            if (w.self->version() == w.selfVersion || Moved(*colliders[i])) continue;
         } else if (w.check == kChainCheck) {
             bool moved = w.self->version() != w.selfVersion;
             // A level above is only read once the one below it held: it is still its parent
@@ -463,13 +466,13 @@ inline bool PhysicsWorld::Impl::Holds(const Collider& c) const {
 void PhysicsWorld::Impl::Recache(const Collider& c) {
     const ColliderState& s = *c.state_;
     Watch& w = watch[s.index];
+    SetCheck(s.index, kFullCheck);
     const bool ownPart = s.body && s.solidPart && &s.body->transform() == w.self && s.stamp.depth == 1;
     // A solid part elsewhere on its body is placed by the levels between the two: the full
     // check looks at those.
-    w.check = kFullCheck;
     if ((s.solidPart && !ownPart) || s.resolve || !s.shape || !c.shapeFieldBytes_) return;
     if (ownPart) {
-        w.check = kOwnPartCheck;
+        SetCheck(s.index, kOwnPartCheck);
         w.layer = uint8_t(s.tag.layer);
         w.scale = s.stamp.levels[0].scale;
         return;
@@ -481,11 +484,11 @@ void PhysicsWorld::Impl::Recache(const Collider& c) {
     w.deep = chain.levels[1] != &kStillTransform;
     if (!w.deep && !s.body) {
         // The city: it hardly ever moves, and its transform says so when it does.
-        w.check = kQuietCheck;
+        SetCheck(s.index, kQuietCheck);
         colliders[s.index]->transform().Watch();
         return;
     }
-    w.check = kChainCheck;
+    SetCheck(s.index, kChainCheck);
     WatchUp& up = watchUp[s.index];
     for (int k = 0; k < WatchUp::kUp; ++k) {
         up.up[k] = chain.levels[k + 1];
@@ -622,7 +625,7 @@ void PhysicsWorld::Impl::Update(Collider& c) {
     }
     if (oldShape) shapes.Release(oldShape);
     Recache(c);
-    watch[s.index].parked = parked;
+    SetParked(s.index, parked);
 }
 
 btVector3 PhysicsWorld::Impl::Inertia(const btCollisionShape* shape, float mass) const {
@@ -775,7 +778,7 @@ void PhysicsWorld::Impl::Park(Rigidbody& rb) {
     for (Collider* c : s.attached) {
         ColliderState& cs = *c->state_;
         cs.tag.parked = true;
-        watch[cs.index].parked = true;
+        SetParked(cs.index, true);
         if (cs.object) {
             DropPairs(*cs.object);
             cs.object->forceActivationState(ISLAND_SLEEPING);
@@ -794,7 +797,7 @@ void PhysicsWorld::Impl::Unpark(Rigidbody& rb) {
     // Its colliders catch up on whatever changed while they were not looked at; those with an
     // object of their own find their pairs again there. A change of shape rebuilds the body.
     for (Collider* c : s.attached) {
-        watch[c->state_->index].parked = false;
+        SetParked(c->state_->index, false);
         Requeue(*c);
         c->state_->resolve = true;
         Refresh(*c);
