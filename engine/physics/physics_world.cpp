@@ -319,14 +319,25 @@ void PhysicsWorld::Impl::SyncAll() {
     constexpr size_t kAhead = 16;
     // Parked ones are looked at again when their body is back.
     const uint8_t pass = quietHold ? (kLookParked | kLookQuiet) : kLookParked;
+    const uint64_t passEach = pass * 0x0101010101010101ull;
+    const uint8_t* look = looks.data();  // the sync adds and removes no colliders
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && !(looks[i + kAhead] & pass)) {
+        // The city's walls come in long runs: eight passed by at once.
+        while (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, look + i, 8);
+            eight &= passEach;
+            if (((eight | (eight >> 1)) & 0x0101010101010101ull) != 0x0101010101010101ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        if (i + kAhead < n && !(look[i + kAhead] & pass)) {
             const Watch& w = watch[i + kAhead];
             __builtin_prefetch(&w.self->localScale());  // the version sits right after it
             if (w.deep) __builtin_prefetch(&watchUp[i + kAhead]);
             if (w.check == kOwnPartCheck) __builtin_prefetch(&w.self->gameObject());
         }
-        if (looks[i] & pass) continue;
+        if (look[i] & pass) continue;
         const Watch& w = watch[i];
         if (w.check == kQuietCheck) {
             if (w.self->version() == w.selfVersion || Moved(*colliders[i])) continue;
