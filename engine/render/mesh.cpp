@@ -138,12 +138,63 @@ MeshData MakeRounded(Detail d, float radius, float stretch) {
     return std::move(b.mesh);
 }
 
+// A geodesic sphere: the icosahedron with a vertex at each pole, each face split into four
+// `splits` times, every vertex pushed out onto the sphere. Its triangles are all about the same
+// size: no slivers round the poles, which a software rasteriser pays for as for big ones.
+MeshData MakeGeodesic(int splits, float radius) {
+    std::vector<Vec3> points;
+    std::vector<std::array<uint16_t, 3>> faces;
+    // The rings turned so that the first split puts equator vertices on the x axis.
+    const float lat = std::atan(0.5f), turn = -kPi / 10;
+    points.push_back({0, -1, 0});
+    for (int ring = 0; ring < 2; ++ring)
+        for (int i = 0; i < 5; ++i) {
+            const float a = 2 * kPi * (float(i) + 0.5f * float(ring)) / 5 + turn;
+            points.push_back({std::cos(lat) * std::cos(a), ring ? std::sin(lat) : -std::sin(lat), std::cos(lat) * std::sin(a)});
+        }
+    points.push_back({0, 1, 0});
+    for (int i = 0; i < 5; ++i) {
+        const uint16_t lo = uint16_t(1 + i), loNext = uint16_t(1 + (i + 1) % 5);
+        const uint16_t hi = uint16_t(6 + i), hiNext = uint16_t(6 + (i + 1) % 5);
+        faces.push_back({0, lo, loNext});
+        faces.push_back({lo, hi, loNext});
+        faces.push_back({loNext, hi, hiNext});
+        faces.push_back({hi, 11, hiNext});
+    }
+    for (int k = 0; k < splits; ++k) {
+        std::vector<std::array<uint16_t, 3>> finer;
+        std::vector<std::pair<uint32_t, uint16_t>> made;  // an edge's ends (low, high) and its middle
+        auto middle = [&](uint16_t a, uint16_t b) {
+            const uint32_t edge = uint32_t(std::min(a, b)) << 16 | std::max(a, b);
+            for (auto [e, m] : made)
+                if (e == edge) return m;
+            points.push_back((points[a] + points[b]).Normalized());
+            made.push_back({edge, uint16_t(points.size() - 1)});
+            return made.back().second;
+        };
+        for (auto [a, b, c] : faces) {
+            const uint16_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            finer.push_back({a, ab, ca});
+            finer.push_back({ab, b, bc});
+            finer.push_back({ca, bc, c});
+            finer.push_back({ab, bc, ca});
+        }
+        faces = std::move(finer);
+    }
+    Builder b;
+    for (Vec3 p : points) b.Vertex(p * radius, p);
+    for (auto [x, y, z] : faces) b.Triangle(x, y, z);
+    return std::move(b.mesh);
+}
+
 }  // namespace
 
 const MeshData& BuiltinMesh(MeshShape shape, int lod) {
     auto make = [](int l) {
+        // Up close a sphere is the icosahedron split once: 80 even triangles, as round an
+        // outline as 12 segments by 6 rings make with 120.
         return std::array<MeshData, kMeshShapeCount>{MakeBox(), MakePlane(kPlaneCells, kPlaneCells), MakeRounded(kDetail[l], 0.5f, 0.5f),
-                                                     MakeCylinder(kDetail[l]), MakeRounded(kDetail[l], 0.5f, 0)};
+                                                     MakeCylinder(kDetail[l]), l == 0 ? MakeGeodesic(1, 0.5f) : MakeRounded(kDetail[l], 0.5f, 0)};
     };
     static const std::array<std::array<MeshData, kMeshShapeCount>, kMeshLods> meshes = {make(0), make(1), make(2)};
     return meshes[size_t(std::clamp(lod, 0, kMeshLods - 1))][size_t(shape)];

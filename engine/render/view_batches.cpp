@@ -103,9 +103,17 @@ void BuildViewBatches(const SceneFrame& scene, const RenderView& view, ViewBatch
             if (ex * ex + ey * ey + ez * ez > far * far) continue;
             float w = vp.At(3, 0) * cx + vp.At(3, 1) * cy + vp.At(3, 2) * cz + vp.At(3, 3);
             float ahead = view.view.At(2, 0) * cx + view.view.At(2, 1) * cy + view.view.At(2, 2) * cz + view.view.At(2, 3);
-            float pixels = 2 * radius * pixelsPerUnit / std::max(w, 1e-3f);
-            if (pixels < view.smallObjectCullPixels) continue;
-            int lod = !hasCoarse ? 0 : pixels < kLod2BelowPixels ? 2 : pixels < kLod1BelowPixels ? 1 : 0;
+            const float perUnit = pixelsPerUnit / std::max(w, 1e-3f);
+            if (2 * radius * perUnit < view.smallObjectCullPixels) continue;
+            // The detail a round shape needs follows its round outline: a cylinder's width (a
+            // trunk, a wheel), however long it is; a sphere's largest axis. A capsule keeps the
+            // size of its length: at the coarsest level its ends are cones, which show on a limb
+            // that is long on screen.
+            int lod = 0;
+            if (hasCoarse) {
+                const float across = shape == MeshShape::Cylinder ? std::sqrt(std::max(sx, sz)) * perUnit : 2 * radius * perUnit;
+                lod = across < kLod2BelowPixels ? 2 : across < kLod1BelowPixels ? 1 : 0;
+            }
             keyed[lod].push_back({ahead, &inst});
         }
         for (int lod = 0; lod < kMeshLods; ++lod) {

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// On-screen diameters (pixels, of the bounding sphere) below which a round shape takes detail
-// level 1 or level 2. What a view does not draw at all is its smallObjectCullPixels.
+// On-screen sizes (pixels) below which a round shape takes detail level 1 or level 2: a
+// cylinder's width across its axis, a sphere's or a capsule's bounding diameter. What a view
+// does not draw at all (its bounding sphere under smallObjectCullPixels) is apart.
 constexpr float kLod1BelowPixels = 48;
 constexpr float kLod2BelowPixels = 16;
 

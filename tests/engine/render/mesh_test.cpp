@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 
@@ -61,7 +63,9 @@ TEST(Render, BuiltinMeshesHaveTheUsualPrimitiveSizes) {
         SCOPED_TRACE(MeshShapeName(c.shape));
         EXPECT_NEAR(size.x, c.size.x, 1e-4f);
         EXPECT_NEAR(size.y, c.size.y, 1e-4f);
-        EXPECT_NEAR(size.z, c.size.z, 1e-2f);  // 16 segments reach the full radius on X only
+        // Round shapes reach their full radius where a vertex lies (on x), and fall a little
+        // short between vertices: the close sphere's widest on z is 0.95 of it.
+        EXPECT_NEAR(size.z, c.size.z, 0.05f);
         EXPECT_NEAR(centre.x, 0, 1e-2f);
         EXPECT_NEAR(centre.y, 0, 1e-4f);
     }
@@ -95,4 +99,25 @@ TEST(Render, EveryPlaneGridCoversTheSameSquareFacingUpWithoutGapsOrOverlaps) {
         }
     EXPECT_EQ(&PlaneGrid(kPlaneCells, kPlaneCells).indices, &PlaneGrid(99, 99).indices) << "clamped";
     EXPECT_EQ(PlaneGrid(kPlaneCells, kPlaneCells).indices, BuiltinMesh(MeshShape::Plane).indices);
+}
+
+TEST(Render, CloseSphereIsClosedWithEvenTrianglesOnTheSphere) {
+    // Split faces must share their new middles: an edge used once is a crack that shows the sky
+    // through a tree's crown. Even triangles are the point of it (no slivers round the poles).
+    const MeshData& m = BuiltinMesh(MeshShape::Sphere, 0);
+    std::map<std::pair<uint16_t, uint16_t>, int> edges;
+    float least = 1e9f, most = 0;
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        for (int k = 0; k < 3; ++k) {
+            uint16_t a = m.indices[t + size_t(k)], b = m.indices[t + size_t((k + 1) % 3)];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+        Vec3 a = Pos(m.vertices[m.indices[t]]), b = Pos(m.vertices[m.indices[t + 1]]), c = Pos(m.vertices[m.indices[t + 2]]);
+        const float area = Cross(b - a, c - a).Length() / 2;
+        least = std::min(least, area);
+        most = std::max(most, area);
+    }
+    for (auto& [edge, uses] : edges) EXPECT_EQ(uses, 2) << "edge " << edge.first << "-" << edge.second;
+    EXPECT_LT(most / least, 1.5f);
+    for (const MeshVertex& v : m.vertices) EXPECT_NEAR(Pos(v).Length(), 0.5f, 1e-5f);
 }

@@ -14,10 +14,11 @@ protected:
     void SetUp() override { Input::SetScreenSize({1280, 720}); }
     void TearDown() override { Input::Reset(); }
 
-    void Add(MeshShape shape, Vec3 pos, float scale = 1, float tag = 0) {
+    void Add(MeshShape shape, Vec3 pos, float scale = 1, float tag = 0) { Add(shape, pos, Vec3{scale, scale, scale}, tag); }
+    void Add(MeshShape shape, Vec3 pos, Vec3 scale, float tag) {
         GameObject* o = world.CreateObject("shape");
         o->transform().SetLocalPosition(pos);
-        o->transform().SetLocalScale({scale, scale, scale});
+        o->transform().SetLocalScale(scale);
         MeshInstance inst;
         o->transform().WorldMatrix(inst.model);
         inst.color[0] = tag;  // which one it was, for the checks
@@ -74,6 +75,35 @@ TEST_F(ViewBatchesTest, RoundShapesTakeCoarserDetailWithDistance) {
     EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 1)), (std::vector<float>{2}));
     EXPECT_EQ(Tags(b.List(MeshShape::Sphere, 2)), (std::vector<float>{3, 4}));
     EXPECT_EQ(Tags(b.List(MeshShape::Box, 0)), (std::vector<float>{6}));
+}
+
+TEST_F(ViewBatchesTest, DetailFollowsTheWidthOfTheRoundOutlineNotTheLength) {
+    // A cylinder has the facets of its width: a trunk takes the detail of a sphere as wide,
+    // however tall it is, and a flat disc is as wide as it is round. A capsule keeps its
+    // length's (its ends are cones at the coarsest level).
+    struct Case {
+        const char* what;
+        MeshShape shape;
+        Vec3 pos, scale;
+        int lod;
+    };
+    const Case cases[] = {
+        {"sleeve 13 px wide, 53 px long", MeshShape::Capsule, {0, 0, 7}, {0.15f, 0.3f, 0.15f}, 0},
+        {"trunk 22 px wide, 160 px tall", MeshShape::Cylinder, {1, 0, 10}, {0.35f, 1.32f, 0.35f}, 1},
+        {"wheel's disc 226 px across, 5 px thick", MeshShape::Cylinder, {-20, 5, 80}, {29, 0.7f, 29}, 0},
+        {"wheel 22 px across, on its side", MeshShape::Cylinder, {2, 0, 10}, {0.35f, 0.09f, 0.16f}, 1},
+        {"sphere stretched to 31 px by its length", MeshShape::Sphere, {-1, 0, 7}, {0.16f, 0.35f, 0.16f}, 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) Add(cases[i].shape, cases[i].pos, cases[i].scale, float(i));
+    ViewBatches b = Batches();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        int found = -1;
+        for (int lod = 0; lod < kMeshLods; ++lod)
+            for (float tag : Tags(b.List(cases[i].shape, lod)))
+                if (tag == float(i)) found = lod;
+        EXPECT_EQ(found, cases[i].lod);
+    }
 }
 
 TEST_F(ViewBatchesTest, OrthographicViewCullsToItsBoxWithoutShrinkingWithDistance) {
