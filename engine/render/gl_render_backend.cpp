@@ -123,6 +123,12 @@ precision mediump float;
 void main() {}
 )";
 const char* kShadowDefine = "#define SUN_SHADOWS 1\n";
+// The interface's colour is flat on a window with a depth buffer: on llvmpipe 0.35-0.5 ms of
+// raster a frame less at full scale. On one without, llvmpipe fills the interface by its cheap
+// "linear" path, which takes only interpolated colours: flat there was 1.3-1.6 ms a frame
+// dearer (render scale 0.5, 2 cores).
+const char* kUiFlat = "#define UI_FLAT flat\n";
+const char* kUiSmooth = "#define UI_FLAT\n";
 
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -130,9 +136,9 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
 out vec2 vUv;
-// A quad has one colour: flat, the rasteriser takes it per triangle instead of working it out
-// at every pixel (on llvmpipe a tenth of the interface's raster).
-flat out vec4 vColor;
+// A quad has one colour: flat (UI_FLAT), the rasteriser takes it per triangle instead of
+// working it out at every pixel.
+UI_FLAT out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -143,7 +149,7 @@ void main() {
 const char* kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
-flat in vec4 vColor;
+UI_FLAT in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -156,7 +162,7 @@ void main() {
 const char* kUiTextFragment = R"(
 precision mediump float;
 in vec2 vUv;
-flat in vec4 vColor;
+UI_FLAT in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -168,7 +174,7 @@ void main() {
 const char* kUiPlainFragment = R"(
 precision mediump float;
 in vec2 vUv;
-flat in vec4 vColor;
+UI_FLAT in vec4 vColor;
 out vec4 fragColor;
 void main() {
     fragColor = vColor;
@@ -408,10 +414,15 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create() {
 bool GlRenderBackend::Init() {
     Gl& g = *gl_;
     g.sceneProgram = LinkProgram({kGlslFog, kWorldVertexCommon, kSceneVertex}, {kSceneFragment}, "scene");
-    g.uiProgram = LinkProgram({kUiVertex}, {kUiFragment}, "ui");
+    // Whether the window has a depth buffer decides how the interface's colour is passed on.
+    GLint depthType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    g.windowDepth = depthType != GL_NONE;
+    const char* uiColor = g.windowDepth ? kUiFlat : kUiSmooth;
+    g.uiProgram = LinkProgram({uiColor, kUiVertex}, {uiColor, kUiFragment}, "ui");
     g.staticProgram = LinkProgram({kGlslFog, kWorldVertexCommon, kStaticVertex}, {kSceneFragment}, "static scene");
-    g.uiPlainProgram = LinkProgram({kUiVertex}, {kUiPlainFragment}, "plain ui");
-    g.uiTextProgram = LinkProgram({kUiVertex}, {kUiTextFragment}, "ui text");
+    g.uiPlainProgram = LinkProgram({uiColor, kUiVertex}, {uiColor, kUiPlainFragment}, "plain ui");
+    g.uiTextProgram = LinkProgram({uiColor, kUiVertex}, {uiColor, kUiTextFragment}, "ui text");
     g.compositeProgram = LinkProgram({kCompositeVertex}, {kCompositeFragment}, "world on the window");
     if (!g.sceneProgram || !g.uiProgram || !g.staticProgram || !g.uiPlainProgram || !g.uiTextProgram ||
         !g.compositeProgram)
@@ -420,9 +431,6 @@ bool GlRenderBackend::Init() {
     glUniform1i(glGetUniformLocation(g.compositeProgram, "uWorld"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &g.compositeVao);
-    GLint depthType = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
-    g.windowDepth = depthType != GL_NONE;
     g.uUiPlainProjection = glGetUniformLocation(g.uiPlainProgram, "uProjection");
     g.staticUniforms.Find(g.staticProgram);
     g.sceneUniforms.Find(g.sceneProgram);
